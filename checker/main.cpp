@@ -1,0 +1,5 @@
+// The environment checker's entry point.
+int main()
+{
+    return 0;
+}

@@ -1,0 +1,5 @@
+// The game program's entry point.
+int main()
+{
+    return 0;
+}

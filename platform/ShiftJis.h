@@ -1,0 +1,16 @@
+// Conversion between the program's Shift-JIS (code page 932) text and the
+// UTF-8 text of the host (file names, window titles, message boxes, fonts).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Bytes that do not convert become '?'.
+std::string sjisToUtf8(std::string_view sjis);
+std::string utf8ToSjis(std::string_view utf8);
+// True for a byte that leads a two-byte code-page-932 character (0x81-0x9F, 0xE0-0xFC).
+bool isSjisLeadByte(unsigned char byte);
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+#!/bin/sh
+# Installs what is missing, builds the game and starts it on the demo data.
+set -eu
+cd "$(dirname "$0")/.."
+./tools/setup.sh
+
+jobs=$(nproc 2>/dev/null || echo 4)
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DDRESMUL_TESTS=OFF -DDRESMUL_BENCH=OFF >/dev/null
+cmake --build build/release -j "$jobs"
+
+# The game runs from its own directory: data/ beside it, and the save/ and
+# config/ directories it writes into (it never creates directories itself).
+game=build/release/bin
+if [ -x "$game/make_demo_data" ]; then
+    "$game/make_demo_data" data
+fi
+ln -sfn "$(pwd)/data" "$game/data"
+mkdir -p "$game/save" "$game/config"
+exec "$game/dresmul"

@@ -137,7 +137,6 @@ constexpr std::array<KeyRule, MOTION_PARAMETER_COUNT> makeKeyRules()
     setRange(MOTION_VOL, MOTION_VVOL);
 
     effect(MOTION_VA, KeyEffect::SetVA);
-    rules[MOTION_VA].target = &MotionObject::VA;
     effect(MOTION_INDEX, KeyEffect::SetIndex);
     effect(MOTION_ALIGNX, KeyEffect::SetAlignX);
     effect(MOTION_ALIGNY, KeyEffect::SetAlignY);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -13,7 +14,9 @@ std::atomic<long> allocations{0};
 
 }  // namespace
 
-void* operator new(std::size_t size)
+// Kept out of line: inlined into callers, the pairing of this operator new
+// with free() in the matching operator delete trips GCC's mismatch check.
+[[gnu::noinline]] void* operator new(std::size_t size)
 {
     if (armed.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
     void* p = std::malloc(size ? size : 1);
@@ -21,12 +24,12 @@ void* operator new(std::size_t size)
     return p;
 }
 
-void operator delete(void* p) noexcept
+[[gnu::noinline]] void operator delete(void* p) noexcept
 {
     std::free(p);
 }
 
-void operator delete(void* p, std::size_t) noexcept
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept
 {
     std::free(p);
 }
@@ -36,6 +39,17 @@ namespace {
 using motiontest::makeTrack;
 
 class MotionAllocation : public motiontest::MotionFixture {};
+
+TEST_F(MotionAllocation, ProbeCountsAllocations)
+{
+    allocations = 0;
+    armed = true;
+    std::vector<int>* v = new std::vector<int>(3);
+    armed = false;
+    delete v;
+    EXPECT_EQ(allocations.load(), 2);
+    allocations = 0;
+}
 
 TEST_F(MotionAllocation, UpdateAllocatesNothing)
 {
@@ -51,6 +65,7 @@ TEST_F(MotionAllocation, UpdateAllocatesNothing)
     objects[3].attach(busy.get());
     objects[3].skip = 1;
 
+    allocations = 0;
     armed = true;
     for (int n = 0; n < 300; ++n) {
         platform::clock::advanceMilliseconds(16);

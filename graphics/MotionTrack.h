@@ -3,15 +3,16 @@
 #pragma once
 
 #include "graphics/KeyEntry.h"
+#include "platform/WinTypes.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The font handle text layers render with (owned elsewhere).
-struct HFONT__;
-using HFONT = HFONT__*;
+// The font handle text layers render with (owned elsewhere); the same
+// alias as the texture's text drawing uses.
+using HFONT = HGDIOBJ;
 
 class MotionTrack {
 public:

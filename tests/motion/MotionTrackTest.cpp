@@ -1,10 +1,15 @@
 #include "graphics/MotionParameter.h"
 #include "graphics/MotionTrack.h"
 #include "graphics/MotionTrackList.h"
+#include "graphics/TiledTexture.h"
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <vector>
+
+// The track's font is the handle the texture's text drawing takes.
+static_assert(std::is_same_v<decltype(MotionTrack::font), HFONT>);
 
 namespace {
 

@@ -159,8 +159,8 @@ ReplaceResult replaceFileAtomically(const char* windowsName, const void* data, s
     if (windowsName == nullptr || windowsName[0] == '\0') return kCreateFailed;
     std::string target = hostPath(windowsName);
     size_t slash = target.rfind('/');
-    std::string directory = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
-    if (directory.empty()) directory = "/";
+    std::string directory =
+        slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : target.substr(0, slash));
     struct stat st;
     if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kCreateFailed;
     std::string temp = directory + "/.APPTMPXXXXXX";

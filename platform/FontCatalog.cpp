@@ -54,6 +54,9 @@ FcConfig* config()
     if (!c.initialised) {
         c.initialised = true;
         FcInit();
+        // fontconfig keeps part of its state where leak checkers do not look;
+        // nothing of it is held past exit, so it is released then.
+        std::atexit([] { FcFini(); });
     }
     return FcConfigGetCurrent();
 }

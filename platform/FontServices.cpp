@@ -408,7 +408,7 @@ DWORD GetGlyphOutlineA(HDC dc, UINT code, UINT format, GLYPHMETRICS* metrics, DW
     metrics->gmCellIncY = 0;
     if (kind == GGO_METRICS) return 1;
     const DWORD needed = bitmapSize(*g, kind);
-    if (buffer == nullptr || bufferSize == 0) return needed;
+    if (buffer == nullptr || bufferSize == 0 || needed == 0) return needed;
     if (bufferSize < needed) return GDI_ERROR;
     writeBitmap(*g, kind, static_cast<BYTE*>(buffer));
     return needed;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -41,7 +42,10 @@ TEST_P(CellHeightTest, PositiveHeightIsTheCellHeight)
 INSTANTIATE_TEST_SUITE_P(GameSizes, CellHeightTest,
                          ::testing::Values(CellCase{"ＭＳ ゴシック", 18}, CellCase{"ＭＳ ゴシック", 21},
                                            CellCase{"ＭＳ ゴシック", 29}, CellCase{"ＭＳ 明朝", 29},
-                                           CellCase{"ＭＳ ゴシック", 20}, CellCase{"MS Gothic", 24}));
+                                           CellCase{"ＭＳ ゴシック", 20}, CellCase{"MS Gothic", 24}),
+                         [](const ::testing::TestParamInfo<CellCase>& info) {
+                             return "case" + std::to_string(info.index) + "_" + std::to_string(info.param.height);
+                         });
 
 // A negative height is the em height: the cell less its internal leading.
 TEST_F(TextMetricsTest, NegativeHeightIsTheCharacterHeight)

@@ -77,7 +77,10 @@ platform::glyphs::SizeRequest requestOf(const LOGFONTA& lf)
 {
     platform::glyphs::SizeRequest r;
     r.height = lf.lfHeight;
-    r.width = lf.lfWidth < 0 ? -lf.lfWidth : lf.lfWidth;
+    // A negative width counts as its magnitude; sizes beyond what can be drawn are cut.
+    long width = lf.lfWidth;
+    if (width < 0) width = -width;
+    r.width = static_cast<LONG>(std::min(width, 4096L));
     r.weight = lf.lfWeight;
     r.italic = lf.lfItalic != 0;
     r.underline = lf.lfUnderline != 0;

@@ -217,7 +217,9 @@ struct GLYPHMETRICS {
 // proportions. A weight of FW_SEMIBOLD or more on a face without a bold style,
 // and italic on a face without an italic one, are simulated. The face name is
 // Shift-JIS; a leading '@' (vertical writing) selects the same face, laid out
-// horizontally. Null when no face at all is installed (fault "CreateFontA").
+// horizontally. Escapement and orientation are not applied: text runs
+// horizontally. Sizes are cut to 1024 pixels. Null when no face at all is
+// installed (fault "CreateFontA").
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
                   DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
                   DWORD pitchAndFamily, LPCSTR faceName);

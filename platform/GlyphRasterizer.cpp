@@ -134,7 +134,7 @@ bool applySize(FT_Face face, const fontcat::ResolvedFace& resolved, const SizeRe
             tm.tmAscent = std::lround(ppem * ascender / upem);
             tm.tmDescent = std::lround(ppem * descender / upem);
         }
-        double pixelsX = request.width > 0 ? std::min<double>(request.width * upem / average, kLargestPixels * 4.0)
+        double pixelsX = request.width > 0 ? std::min<double>(request.width * upem / average, kLargestPixels)
                                            : static_cast<double>(ppem);
         FT_F26Dot6 charWidth = std::max<FT_F26Dot6>(64, std::lround(pixelsX * 64));
         if (FT_Set_Char_Size(face, charWidth, ppem * 64, 72, 72) != 0) return false;

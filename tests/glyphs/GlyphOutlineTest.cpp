@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -281,6 +282,26 @@ TEST_F(GlyphOutlineTest, FontsOfOneSizeShareGlyphs)
     EXPECT_EQ(platform::fonts::glyphCacheStatistics().misses, 0);
     other.gray8(code("鬼"), &gm);
     EXPECT_EQ(platform::fonts::glyphCacheStatistics().misses, 1);
+}
+
+// Sizes at the ends of the range make fonts that still answer sensibly.
+TEST_F(GlyphOutlineTest, ExtremeSizes)
+{
+    struct Case {
+        int height;
+        int width;
+    };
+    for (Case c : {Case{1, 0}, Case{-1, 1}, Case{INT_MIN, INT_MIN}, Case{INT_MAX, 0}, Case{24, INT_MAX}}) {
+        FontContext f(fonttest::makeFont("ＭＳ ゴシック", c.height, c.width));
+        ASSERT_TRUE(f.ok()) << c.height << " " << c.width;
+        TEXTMETRICA tm = f.metrics();
+        EXPECT_GT(tm.tmHeight, 0);
+        EXPECT_LE(tm.tmHeight, 1300);
+        GLYPHMETRICS gm{};
+        DWORD size = GetGlyphOutlineA(f.dc(), code("あ"), GGO_METRICS, &gm, 0, nullptr, &identity());
+        EXPECT_NE(size, GDI_ERROR) << c.height << " " << c.width;
+        EXPECT_GE(gm.gmCellIncX, 0);
+    }
 }
 
 }  // namespace

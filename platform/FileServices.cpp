@@ -154,24 +154,29 @@ int closeFile(FILE* stream)
     return r;
 }
 
-bool replaceFileAtomically(const char* windowsName, const void* data, size_t size)
+ReplaceResult replaceFileAtomically(const char* windowsName, const void* data, size_t size)
 {
+    if (windowsName == nullptr || windowsName[0] == '\0') return kCreateFailed;
     std::string target = hostPath(windowsName);
     size_t slash = target.rfind('/');
-    std::string directory = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
-    if (directory.empty()) directory = "/";
-    std::string pattern = directory + "/.APPTMPXXXXXX";
-    std::string temp(pattern);
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
+    std::string directory =
+        slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : target.substr(0, slash));
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kCreateFailed;
+    std::string temp = directory + "/.APPTMPXXXXXX";
+    int fd = faults::hit("CreateFileA") ? -1 : ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return kCreateFailed;
     FileObject* object = new FileObject(fd);
     HANDLE handle = object;
+    ReplaceResult result = kReplaced;
     DWORD written = 0;
-    bool ok = WriteFile(handle, data, static_cast<DWORD>(size), &written, nullptr) && written == size;
-    ok = ok && FlushFileBuffers(handle);
-    // Keep the permissions of an existing target; new files get the usual 0666 & ~umask.
-    struct stat st;
-    if (ok) {
+    if (!WriteFile(handle, data, static_cast<DWORD>(size), &written, nullptr) || written != size) {
+        result = kWriteFailed;
+    } else if (!FlushFileBuffers(handle)) {
+        result = kWriteFailed;
+    }
+    if (result == kReplaced) {
+        // Keep the permissions of an existing target; new files get 0666 less the umask.
         mode_t mode;
         if (::stat(target.c_str(), &st) == 0) {
             mode = st.st_mode & 07777;
@@ -182,19 +187,20 @@ bool replaceFileAtomically(const char* windowsName, const void* data, size_t siz
         }
         ::fchmod(object->fd, mode);
     }
-    if (!CloseHandle(handle)) ok = false;
-    if (ok && faults::hit("MoveFileExA")) ok = false;
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) {
+    if (!CloseHandle(handle) && result == kReplaced) result = kCommitFailed;
+    if (result == kReplaced && (faults::hit("MoveFileExA") || ::rename(temp.c_str(), target.c_str()) != 0)) {
+        result = kCommitFailed;
+    }
+    if (result != kReplaced) {
         ::unlink(temp.c_str());
-        return false;
+        return result;
     }
     int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
     }
-    return true;
+    return kReplaced;
 }
 
 void* allocate(size_t size)

@@ -67,9 +67,12 @@ FILE* openFile(const char* windowsName, const char* mode);
 int closeFile(FILE* stream);
 
 // Whole-file replacement: writes a temporary file beside the target, flushes and
-// syncs it and renames it over the target. False leaves the old file untouched.
-// Faults: "WriteFile" (short write or failure), "FlushFileBuffers", "MoveFileExA".
-bool replaceFileAtomically(const char* windowsName, const void* data, size_t size);
+// syncs it and renames it over the target. Any failure leaves the old file
+// untouched and the temporary file removed. Results: kReplaced, or the step
+// that failed. Faults: "WriteFile" (short write or failure), "FlushFileBuffers",
+// "CloseHandle", "MoveFileExA".
+enum ReplaceResult { kReplaced = 0, kCreateFailed = 1, kWriteFailed = 2, kCommitFailed = 3 };
+ReplaceResult replaceFileAtomically(const char* windowsName, const void* data, size_t size);
 
 // Heap block for file contents (fault "allocate" makes it fail).
 void* allocate(size_t size);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <mutex>
+#include <unordered_map>
 
 namespace platform {
 namespace {
@@ -65,6 +66,20 @@ std::string utf8ToSjis(std::string_view utf8)
 bool isSjisLeadByte(unsigned char byte)
 {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+const char* sjisText(const char* utf8)
+{
+    static std::mutex lock;
+    static std::unordered_map<std::string, std::string> cache;  // nodes keep their address
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = cache.find(utf8);
+    if (it == cache.end()) it = cache.emplace(utf8, utf8ToSjis(utf8)).first;
+    return it->second.c_str();
 }
 
 }  // namespace platform

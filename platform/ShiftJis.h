@@ -10,6 +10,9 @@ namespace platform {
 // Bytes that do not convert become '?'.
 std::string sjisToUtf8(std::string_view sjis);
 std::string utf8ToSjis(std::string_view utf8);
+// The Shift-JIS form of a UTF-8 literal, converted once and kept for the whole
+// run: sjisText("エラー") gives the program's own Shift-JIS text for a caption.
+const char* sjisText(const char* utf8);
 // True for a byte that leads a two-byte code-page-932 character (0x81-0x9F, 0xE0-0xFC).
 bool isSjisLeadByte(unsigned char byte);
 

@@ -1,0 +1,45 @@
+#include "frame/ShiftJisText.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The lead-byte range of the replacement walk ends at 0xFC.
+bool leadsPair(unsigned char byte)
+{
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+}  // namespace
+
+bool isAlphanumeric(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool isLeadByte(unsigned char byte)
+{
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFE);
+}
+
+int replaceAll(char* text, const char* pattern, const char* replacement)
+{
+    if (text == nullptr || text[0] == '\0') return 1;
+    size_t patternLength = std::strlen(pattern);
+    std::string result;
+    size_t length = std::strlen(text);
+    result.reserve(length);
+    for (size_t i = 0; i < length;) {
+        // A lead byte in the last position stands alone: there is no trail byte to take.
+        size_t characterLength = (leadsPair(static_cast<unsigned char>(text[i])) && i + 1 < length) ? 2 : 1;
+        if (characterLength == patternLength && std::memcmp(text + i, pattern, characterLength) == 0) {
+            result += replacement;
+        } else {
+            result.append(text + i, characterLength);
+        }
+        i += characterLength;
+    }
+    std::memcpy(text, result.c_str(), result.size() + 1);
+    return 0;
+}

@@ -6,6 +6,7 @@
 // user. Within one process a held name counts as existing too.
 #pragma once
 
+#include "platform/FileServices.h"  // GetLastError, ERROR_ALREADY_EXISTS
 #include "platform/WinTypes.h"
 
 constexpr DWORD MUTEX_ALL_ACCESS = 0x001F0001;

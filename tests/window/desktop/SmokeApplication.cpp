@@ -1,0 +1,69 @@
+// The desktop smoke program: the test application in a real SDL window.
+//
+// It clears its 800 x 600 client area to black every frame and reports on
+// stdout: "READY" once frames are being shown, then, at its end, one
+// "QUESTION caption|text|answer" line per message box and "EXIT status".
+// The smoke script takes the screenshots and sends the close request and the
+// answer from outside, as a window manager and a user would. A watchdog ends
+// the program if it is still running after a minute.
+#include "platform/Headless.h"
+#include "platform/MessageBox.h"
+#include "tests/support/TestApplication.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+class SmokeApplication : public testsupport::TestApplication {
+public:
+    SmokeApplication()
+    {
+        titleSetting = "dresmul desktop smoke";
+        // Frames run only while the window has the focus, as in the game.
+        pauseSetting = 1;
+        onUpdate = [](testsupport::TestApplication& app) {
+            if (app.updates == 30) {
+                std::printf("READY\n");
+                std::fflush(stdout);
+            }
+            return 0;
+        };
+    }
+};
+
+}  // namespace
+
+int main()
+{
+    platform::setHeadless(false);
+    std::atomic<bool> done{false};
+    std::thread watchdog([&done] {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done.load() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (!done.load()) {
+            std::printf("WATCHDOG\n");
+            std::fflush(stdout);
+            _exit(3);
+        }
+    });
+    int status = 0;
+    {
+        SmokeApplication app;
+        status = app.runProgram();
+    }
+    done.store(true);
+    watchdog.join();
+    for (const auto& box : platform::msgbox::log()) {
+        std::printf("QUESTION %s|%s|%d\n", box.caption.c_str(), box.text.c_str(), box.answer);
+    }
+    std::printf("EXIT %d\n", status);
+    std::fflush(stdout);
+    return status;
+}

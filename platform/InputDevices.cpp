@@ -67,8 +67,8 @@ struct HeadlessState {
 
 HeadlessState& headless()
 {
-    static HeadlessState instance;
-    return instance;
+    static HeadlessState* instance = new HeadlessState;  // never destroyed (used by late destructors)
+    return *instance;
 }
 
 struct ControllerReading {

@@ -36,7 +36,8 @@ namespace {
 
 bool videoUp = false;
 bool videoFailed = false;
-std::map<Uint32, NativeWindow*> windowsById;
+// Never destroyed: windows are closed by destructors of global objects.
+std::map<Uint32, NativeWindow*>& windowsById = *new std::map<Uint32, NativeWindow*>;
 
 NativeWindow* byId(Uint32 id)
 {

@@ -18,7 +18,7 @@ struct Opened {
     ControllerShape shape;
 };
 
-std::vector<Opened> opened;
+std::vector<Opened>& opened = *new std::vector<Opened>;  // never destroyed (used by late destructors)
 bool joysticksUp = false;
 bool joysticksFailed = false;
 

@@ -22,8 +22,10 @@ struct DeviceRegistry {
 
 DeviceRegistry& registry()
 {
-    static DeviceRegistry instance;
-    return instance;
+    // Never destroyed: the program's application object is a global whose
+    // destructor still releases its device after the statics of this file are gone.
+    static DeviceRegistry* instance = new DeviceRegistry;
+    return *instance;
 }
 
 HRESULT armedResult(long code, HRESULT fallback)

@@ -21,8 +21,8 @@ struct Controls {
 
 Controls& controls()
 {
-    static Controls instance;
-    return instance;
+    static Controls* instance = new Controls;  // never destroyed (used by late destructors)
+    return *instance;
 }
 
 HRESULT armedResult(long code, HRESULT fallback)

@@ -92,8 +92,10 @@ struct State {
 
 State& state()
 {
-    static State instance;
-    return instance;
+    // Never destroyed: the program's application object is a global whose
+    // destructor still closes its window after the statics of this file are gone.
+    static State* instance = new State;
+    return *instance;
 }
 
 std::atomic<platform::windows::IdleHook> idleHook{nullptr};

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -86,11 +86,25 @@ TEST_F(MainLoopTest, FrameRateCaptionShowsIdleTurnFigures)
     EXPECT_EQ(app.displayedFps, 60);
     EXPECT_GE(app.lastIdleTurns, 990);
     EXPECT_LE(app.lastIdleTurns, 1010);
-    std::regex caption(R"(テスト中-FPS計測 FPS\[ 60\(MAX:(\d+)\)/60 \] ABS\[ (\d+\.\d{4}) \] APP\[ (\d+\.\d{4}) \])");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(info.title, m, caption)) << info.title;
-    EXPECT_EQ(std::stoi(m[1]), app.lastIdleTurns);
-    EXPECT_NEAR(std::stod(m[3]), 2.5, 0.01);
+    const std::string prefix = "テスト中-FPS計測";
+    ASSERT_EQ(info.title.compare(0, prefix.size(), prefix), 0) << info.title;
+    int shown = 0, maximum = 0, target = 0, consumed = 0;
+    double absolute = 0.0, sinceStart = 0.0;
+    ASSERT_EQ(std::sscanf(info.title.c_str() + prefix.size(), " FPS[ %d(MAX:%d)/%d ] ABS[ %lf ] APP[ %lf ]%n", &shown,
+                          &maximum, &target, &absolute, &sinceStart, &consumed),
+              5)
+        << info.title;
+    EXPECT_EQ(prefix.size() + static_cast<size_t>(consumed), info.title.size()) << info.title;
+    EXPECT_EQ(shown, 60);
+    EXPECT_EQ(maximum, app.lastIdleTurns);
+    EXPECT_EQ(target, 60);
+    EXPECT_NEAR(sinceStart, 2.5, 0.01);
+    EXPECT_GT(absolute, sinceStart);
+    // Both times with four decimals.
+    std::string tail = info.title.substr(info.title.rfind('.') + 1);
+    ASSERT_EQ(tail.size(), 6u) << info.title;
+    EXPECT_EQ(tail.substr(4), " ]");
+    EXPECT_EQ(tail.find_first_not_of("0123456789"), 4u);
     EXPECT_EQ(driver.finish(), 0);
 }
 

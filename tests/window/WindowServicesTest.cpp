@@ -19,7 +19,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -312,67 +311,37 @@ TEST_F(WindowServicesTest, NamedMutexExistsWhileHeld)
     EXPECT_EQ(CreateMutexA(nullptr, TRUE, name.c_str()), nullptr);
 }
 
-// Runs in a child process (see below): holds the mutex named in the
-// environment, says so on stdout and waits to be killed.
-TEST(NamedMutexChild, HoldsTheMutex)
+pid_t spawn(const std::vector<std::string>& arguments)
 {
-    const char* name = std::getenv("DRESMUL_MUTEX_CHILD");
-    if (name == nullptr) GTEST_SKIP() << "runs only as the child of NamedMutexSurvivesACrashedHolder";
-    HANDLE held = CreateMutexA(nullptr, TRUE, name);
-    if (held == nullptr || GetLastError() != ERROR_SUCCESS) _exit(3);
-    ssize_t written = write(1, "held\n", 5);
-    (void)written;
-    for (;;) pause();
-}
-
-pid_t spawn(const std::vector<std::string>& arguments, int* stdoutRead, const std::string& environment)
-{
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     std::vector<char*> argv;
     for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (char** e = environ; *e; ++e) envp.push_back(*e);
-    if (!environment.empty()) envp.push_back(const_cast<char*>(environment.c_str()));
-    envp.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    *stdoutRead = pipeEnds[0];
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid = -1;
     return pid;
-}
-
-std::string readUntilHeld(int fd)
-{
-    std::string seen;
-    char buffer[256];
-    while (seen.find("held\n") == std::string::npos) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0) break;
-        seen.append(buffer, static_cast<size_t>(n));
-    }
-    return seen;
 }
 
 TEST_F(WindowServicesTest, NamedMutexSurvivesACrashedHolder)
 {
     std::string name = windowtest::uniqueMutexName("crash");
-    char self[4096];
-    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(length, 0);
-    self[length] = '\0';
-    int out = -1;
-    pid_t child = spawn({self, "--gtest_filter=NamedMutexChild.HoldsTheMutex"}, &out, "DRESMUL_MUTEX_CHILD=" + name);
-    ASSERT_GT(child, 0);
-    std::string said = readUntilHeld(out);
-    close(out);
-    ASSERT_NE(said.find("held\n"), std::string::npos) << said;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The first instance: holds the mutex until it is killed.
+        close(ready[0]);
+        HANDLE held = CreateMutexA(nullptr, TRUE, name.c_str());
+        char answer = (held != nullptr && GetLastError() == ERROR_SUCCESS) ? 'y' : 'n';
+        ssize_t written = write(ready[1], &answer, 1);
+        (void)written;
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char answer = 0;
+    ASSERT_EQ(read(ready[0], &answer, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(answer, 'y');
 
     HANDLE other = CreateMutexA(nullptr, TRUE, name.c_str());
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);  // a second instance
@@ -391,8 +360,7 @@ TEST_F(WindowServicesTest, NamedMutexIsNotInheritedByChildPrograms)
     std::string name = windowtest::uniqueMutexName("inherit");
     HANDLE held = CreateMutexA(nullptr, TRUE, name.c_str());
     ASSERT_EQ(GetLastError(), ERROR_SUCCESS);
-    int out = -1;
-    pid_t child = spawn({"/bin/sleep", "30"}, &out, "");
+    pid_t child = spawn({"/bin/sleep", "30"});
     ASSERT_GT(child, 0);
     CloseHandle(held);
     // Only the parent held it: with the parent's handle closed the name is free.
@@ -402,7 +370,6 @@ TEST_F(WindowServicesTest, NamedMutexIsNotInheritedByChildPrograms)
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
-    close(out);
 }
 
 // ---- COM and the input method --------------------------------------------------------------

@@ -5,7 +5,8 @@
 // "QUESTION caption|text|answer" line per message box and "EXIT status".
 // The smoke script takes the screenshots and sends the close request and the
 // answer from outside, as a window manager and a user would. A watchdog ends
-// the program if it is still running after a minute.
+// the program if it is still running after a minute. The application object
+// is a global, as the game's is, so it is destroyed after main returns.
 #include "platform/Headless.h"
 #include "platform/MessageBox.h"
 #include "tests/support/TestApplication.h"
@@ -36,6 +37,8 @@ public:
     }
 };
 
+SmokeApplication application;
+
 }  // namespace
 
 int main()
@@ -53,11 +56,7 @@ int main()
             _exit(3);
         }
     });
-    int status = 0;
-    {
-        SmokeApplication app;
-        status = app.runProgram();
-    }
+    int status = application.runProgram();
     done.store(true);
     watchdog.join();
     for (const auto& box : platform::msgbox::log()) {

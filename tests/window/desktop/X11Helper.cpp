@@ -5,8 +5,10 @@
 //   window_smoke_x11 wait <title> <seconds>       prints "x y width height" of the window
 //   window_smoke_x11 close <title>                WM_DELETE_WINDOW, as the title-bar button
 //   window_smoke_x11 key <title> <keysym name>    a key press and release
+//   window_smoke_x11 click <title> x y            a left click at window coordinates
 //   window_smoke_x11 black <xwd file> x y w h     fails unless the rectangle is black and
 //                                                 the pixels around it are not
+//   window_smoke_x11 fill <xwd file> x y w h rrggbb  fails unless the rectangle is all that colour
 //   window_smoke_x11 png <xwd file> <png file>    converts the screenshot
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -146,6 +148,53 @@ int sendKey(const std::string& title, const char* keyName)
     return 0;
 }
 
+int click(const std::string& title, int x, int y)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 2;
+    Window w = waitForWindow(display, title, 5.0);
+    if (w == 0) return 1;
+    int rootX = 0, rootY = 0;
+    Window child;
+    XTranslateCoordinates(display, w, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
+    // The pointer moves there first: SDL takes a button's position from the last motion.
+    XEvent motion;
+    std::memset(&motion, 0, sizeof motion);
+    motion.xmotion.type = MotionNotify;
+    motion.xmotion.display = display;
+    motion.xmotion.window = w;
+    motion.xmotion.root = DefaultRootWindow(display);
+    motion.xmotion.time = CurrentTime;
+    motion.xmotion.x = x;
+    motion.xmotion.y = y;
+    motion.xmotion.x_root = rootX;
+    motion.xmotion.y_root = rootY;
+    motion.xmotion.same_screen = True;
+    XSendEvent(display, w, True, PointerMotionMask, &motion);
+    XFlush(display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int type : {ButtonPress, ButtonRelease}) {
+        XEvent e;
+        std::memset(&e, 0, sizeof e);
+        e.xbutton.type = type;
+        e.xbutton.display = display;
+        e.xbutton.window = w;
+        e.xbutton.root = DefaultRootWindow(display);
+        e.xbutton.time = CurrentTime;
+        e.xbutton.x = x;
+        e.xbutton.y = y;
+        e.xbutton.x_root = rootX;
+        e.xbutton.y_root = rootY;
+        e.xbutton.button = Button1;
+        e.xbutton.same_screen = True;
+        XSendEvent(display, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+        XFlush(display);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    XCloseDisplay(display);
+    return 0;
+}
+
 // ---- xwd files ---------------------------------------------------------------------------
 
 struct Screenshot {
@@ -230,6 +279,21 @@ int checkBlack(const char* path, int x0, int y0, int w, int h)
     return other == 0 && black > 0 && ringBlack == 0 ? 0 : 1;
 }
 
+int checkFill(const char* path, int x0, int y0, int w, int h, std::uint32_t colour)
+{
+    Screenshot shot;
+    if (!readXwd(path, &shot)) return 2;
+    long same = 0, other = 0;
+    for (int y = y0; y < y0 + h; ++y) {
+        for (int x = x0; x < x0 + w; ++x) {
+            bool inside = x >= 0 && y >= 0 && x < shot.width && y < shot.height;
+            (inside && shot.rgb[static_cast<size_t>(y) * shot.width + x] == colour ? same : other)++;
+        }
+    }
+    std::printf("%ld of %ld pixels in %dx%d at %d,%d are %06x\n", same, same + other, w, h, x0, y0, colour);
+    return other == 0 ? 0 : 1;
+}
+
 int toPng(const char* xwdPath, const char* pngPath)
 {
     Screenshot shot;
@@ -271,8 +335,13 @@ int main(int argc, char** argv)
     if (command == "wait" && argc == 4) return wait(argv[2], std::atof(argv[3]));
     if (command == "close" && argc == 3) return closeWindow(argv[2]);
     if (command == "key" && argc == 4) return sendKey(argv[2], argv[3]);
+    if (command == "click" && argc == 5) return click(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     if (command == "black" && argc == 7) {
         return checkBlack(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
+    }
+    if (command == "fill" && argc == 8) {
+        return checkFill(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
+                         static_cast<std::uint32_t>(std::strtoul(argv[7], nullptr, 16)));
     }
     if (command == "png" && argc == 4) return toPng(argv[2], argv[3]);
     std::fprintf(stderr, "usage: see the top of X11Helper.cpp\n");

@@ -2,9 +2,12 @@
 # Desktop smoke test, run by CTest:
 #   run_smoke.sh <smoke program> <X11 helper> <output directory>
 # Under Xvfb the test application opens its 800 x 600 window; a screenshot
-# (xwd) must show it black on the white screen. A close request from "the window manager" must
-# bring up the question "終了しますか？" captioned "終了確認" (second
-# screenshot); Enter answers Yes and the program must end with status 0.
+# (xwd) must show it black on the white screen, and a click must arrive in
+# client coordinates. Widened to a 1000 x 600 client area, the canvas must
+# sit between two black bars of 100 pixels, with clicks mapped back to canvas
+# pixels. A close request from "the window manager" must bring up the
+# question "終了しますか？" captioned "終了確認" (second screenshot); Enter
+# answers Yes and the program must end with status 0.
 # Exits 77 (skipped) when the X tools are missing; every wait is bounded.
 set -u
 app=$1
@@ -63,6 +66,42 @@ timeout 10 "$helper" png "$out/window.xwd" "$out/window.png"
 timeout 10 "$helper" black "$out/window.xwd" "$1" "$2" "$3" "$4" >>"$out/result" ||
     fail "the window is not black: $(tail -1 "$out/result")"
 
+# Clicks arrive in client coordinates.
+expect_line() {
+    i=0
+    until grep -q "^$1\$" "$out/app.log" 2>/dev/null; do
+        i=$((i + 1))
+        [ $i -gt 50 ] && fail "expected \"$1\" from the program: $(cat "$out/app.log")"
+        sleep 0.1
+    done
+}
+x=$1
+y=$2
+timeout 10 "$helper" click "$title" 100 200 || fail "could not click"
+expect_line "MOUSE 100 200"
+
+# A wider client area: the canvas keeps its aspect between black bars.
+timeout 10 "$helper" key "$title" w || fail "could not send a key"
+expect_line "MODE wide"
+sleep 0.5
+wide=$(timeout 10 "$helper" wait "$title" 5) || fail "the window went away"
+set -- $wide
+[ "$3" = 1000 ] && [ "$4" = 600 ] || fail "the wide client area is $3x$4, not 1000x600"
+x=$1
+y=$2
+xwd -root -silent >"$out/wide.xwd" || fail "xwd failed"
+timeout 10 "$helper" png "$out/wide.xwd" "$out/wide.png"
+timeout 10 "$helper" fill "$out/wide.xwd" $((x + 100)) "$y" 800 600 204060 >>"$out/result" ||
+    fail "the canvas is not in the middle: $(tail -1 "$out/result")"
+timeout 10 "$helper" fill "$out/wide.xwd" "$x" "$y" 100 600 000000 >>"$out/result" || fail "no left bar"
+timeout 10 "$helper" fill "$out/wide.xwd" $((x + 900)) "$y" 100 600 000000 >>"$out/result" || fail "no right bar"
+timeout 10 "$helper" click "$title" 500 300 || fail "could not click"
+expect_line "MOUSE 400 300"
+timeout 10 "$helper" click "$title" 50 10 || fail "could not click"
+expect_line "MOUSE 0 10"
+timeout 10 "$helper" key "$title" w || fail "could not send a key"
+expect_line "MODE normal"
+
 # Close request from the title bar; the question box appears.
 timeout 10 "$helper" close "$title" || fail "could not send the close request"
 timeout 20 "$helper" wait "終了確認" 15 >"$out/box.geometry" || fail "no question box captioned 終了確認"
@@ -85,5 +124,5 @@ cat "$out/app.log" >>"$out/result"
 [ $status -eq 0 ] || fail "exit status $status"
 grep -q "^QUESTION 終了確認|終了しますか？|6$" "$out/app.log" || fail "the question was not asked or not answered Yes"
 [ "$(grep -c '^QUESTION' "$out/app.log")" = 1 ] || fail "more than one question"
-echo "PASSED: window black, question asked, Yes ended the program with status 0" | tee -a "$out/result"
+echo "PASSED: window black, clicks mapped, question asked, Yes ended the program with status 0" | tee -a "$out/result"
 exit 0

@@ -7,6 +7,9 @@
 
 #include <SDL.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -138,7 +141,9 @@ int desktopBox(HWND owner, const std::string& text, const std::string& caption, 
         switched = true;
     }
     int pressed = -1;
+    platform::windows::internal::setModalWaiter(static_cast<long>(syscall(SYS_gettid)));
     int result = SDL_ShowMessageBox(&box, &pressed);
+    platform::windows::internal::setModalWaiter(0);
     if (switched) {
         if (hadPrevious) {
             setenv("LC_ALL", previous.c_str(), 1);

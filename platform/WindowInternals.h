@@ -24,4 +24,9 @@ bool clientSize(HWND window, int* width, int* height);
 void setFullscreen(HWND window, bool on);
 bool isFullscreen(HWND window);
 
+// While the desktop message box runs, the thread waiting for it (SDL shows
+// the box in a child process of that thread); 0 when no box is open. A quit
+// signal then ends the box's process too, so the wait ends.
+void setModalWaiter(long threadId);
+
 }  // namespace platform::windows::internal

@@ -7,10 +7,13 @@
 #include "platform/TimeServices.h"
 #include "platform/WindowInternals.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -138,15 +141,47 @@ RECT clientOf(const WindowRecord& w)
 
 volatile sig_atomic_t signalsSeen = 0;
 std::atomic<int> pendingSignal{0};
+std::atomic<long> modalWaiter{0};
 pid_t mainProcess = 0;
 bool signalsInstalled = false;
 struct sigaction previousTerm;
 struct sigaction previousInt;
 
+// Sends the signal to the children of a thread (only async-signal-safe calls).
+void signalChildren(long threadId, int number)
+{
+    char path[64] = "/proc/self/task/";
+    char digits[24];
+    int n = 0;
+    for (long v = threadId; v > 0 && n < 23; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
+    size_t at = std::strlen(path);
+    while (n > 0 && at < sizeof path - 10) path[at++] = digits[--n];
+    std::memcpy(path + at, "/children", 10);
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    char text[256];
+    ssize_t length = read(fd, text, sizeof text - 1);
+    close(fd);
+    long pid = 0;
+    for (ssize_t i = 0; i < length; ++i) {
+        if (text[i] >= '0' && text[i] <= '9') {
+            pid = pid * 10 + (text[i] - '0');
+        } else {
+            if (pid > 0) kill(static_cast<pid_t>(pid), number);
+            pid = 0;
+        }
+    }
+    if (pid > 0) kill(static_cast<pid_t>(pid), number);
+}
+
 extern "C" void onQuitSignal(int number)
 {
     // A forked helper (the desktop message box runs in one) just ends.
     if (getpid() != mainProcess) _exit(128 + number);
+    // An open desktop box would hold the program until answered: end it.
+    int savedErrno = errno;
+    if (long waiter = modalWaiter.load()) signalChildren(waiter, number);
+    errno = savedErrno;
     if (signalsSeen > 0) {
         // A second signal while the first is still unanswered ends the process.
         signal(number, SIG_DFL);
@@ -356,6 +391,8 @@ bool isFullscreen(HWND window)
     WindowRecord* w = findLocked(s, window);
     return w != nullptr && w->fullscreen;
 }
+
+void setModalWaiter(long threadId) { modalWaiter.store(threadId); }
 
 }  // namespace platform::windows::internal
 

@@ -7,7 +7,8 @@
 # sit between two black bars of 100 pixels, with clicks mapped back to canvas
 # pixels. A close request from "the window manager" must bring up the
 # question "終了しますか？" captioned "終了確認" (second screenshot); Enter
-# answers Yes and the program must end with status 0.
+# answers Yes and the program must end with status 0. A second run is ended
+# by SIGTERM while its question is open: it must end at once with status 0.
 # Exits 77 (skipped) when the X tools are missing; every wait is bounded.
 set -u
 app=$1
@@ -124,5 +125,30 @@ cat "$out/app.log" >>"$out/result"
 [ $status -eq 0 ] || fail "exit status $status"
 grep -q "^QUESTION 終了確認|終了しますか？|6$" "$out/app.log" || fail "the question was not asked or not answered Yes"
 [ "$(grep -c '^QUESTION' "$out/app.log")" = 1 ] || fail "more than one question"
-echo "PASSED: window black, clicks mapped, question asked, Yes ended the program with status 0" | tee -a "$out/result"
+# SIGTERM while the question is open: a confirmed quit, the box goes too.
+"$app" >"$out/app.log" 2>&1 &
+pid=$!
+i=0
+until grep -q READY "$out/app.log" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt 300 ] && fail "the second run never showed frames"
+    sleep 0.1
+done
+timeout 10 "$helper" close "$title" || fail "could not send the close request"
+timeout 20 "$helper" wait "終了確認" 15 >/dev/null || fail "no question box in the second run"
+kill -TERM "$pid"
+i=0
+while kill -0 "$pid" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt 50 ] && fail "SIGTERM did not end the program while its question was open"
+    sleep 0.1
+done
+wait "$pid"
+status=$?
+[ $status -eq 0 ] || fail "exit status $status after SIGTERM"
+grep -q "^EXIT 0$" "$out/app.log" || fail "the program did not finish normally after SIGTERM"
+echo "SIGTERM with the question open ended the program with status 0" >>"$out/result"
+pid=""
+
+echo "PASSED: window black, clicks mapped, question asked, Yes ended the program with status 0; SIGTERM ends it" | tee -a "$out/result"
 exit 0

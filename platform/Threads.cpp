@@ -275,6 +275,10 @@ void releaseStalls()
     Kernel& k = kernel();
     std::lock_guard<std::mutex> guard(k.lock);
     ++k.stallGeneration;
+    // A released thread is running again as far as observers are concerned.
+    for (const auto& t : k.threads) {
+        if (t->mode == Mode::Stalled) t->mode = Mode::Running;
+    }
     k.eventsChanged.notify_all();
 }
 

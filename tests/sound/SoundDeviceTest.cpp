@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 #include <limits>
 #include <vector>
 
@@ -20,6 +22,8 @@ struct MapCase {
     int volume;
     int expected;
 };
+
+void PrintTo(const MapCase& c, std::ostream* os) { *os << c.what; }
 
 class MapVolume : public ::testing::TestWithParam<MapCase> {};
 
@@ -99,6 +103,7 @@ TEST(SoundDeviceTest, RegisterKeepsDuplicatesAndUnregisterRemovesTheFirst)
     ASSERT_EQ(device.sounds.size(), 2u);
     EXPECT_EQ(device.sounds.front(), &b);
     EXPECT_EQ(device.sounds.back(), &a);
+    device.sounds.clear();  // the sounds go before the device
 }
 
 TEST(SoundDeviceTest, ReleaseAllReleasesEachSoundOnceAndTheInterface)

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ struct LayoutCase {
     DWORD bufferBytes;  // 0: the layout cannot be played
     DWORD segmentSize;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.rate << " Hz, " << c.channels << " channels, " << c.segments << " segments over " << c.seconds << " s";
+}
 
 class StreamLayout : public SoundTest, public ::testing::WithParamInterface<LayoutCase> {};
 
@@ -301,6 +307,8 @@ struct LinearCase {
     float gain;
     int volume;
 };
+
+void PrintTo(const LinearCase& c, std::ostream* os) { *os << "gain " << c.gain; }
 
 class LinearVolume : public StreamTest, public ::testing::WithParamInterface<LinearCase> {};
 

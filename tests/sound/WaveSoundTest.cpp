@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct ReaderCase {
     int cbSize;
     std::uint16_t tag;
 };
+
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.what; }
 
 std::string fmtPcm() { return chunk("fmt ", formatBytes(1, 1, 22050, 16)); }
 std::string data600() { return chunk("data", std::string(600, '\x05')); }

@@ -19,23 +19,7 @@
 #include "platform/WaveFormat.h"
 #include "platform/WinTypes.h"
 
-struct GUID {
-    DWORD Data1;
-    WORD Data2;
-    WORD Data3;
-    BYTE Data4[8];
-};
-using REFIID = const GUID&;
 using LPCGUID = const GUID*;
-
-constexpr bool operator==(const GUID& a, const GUID& b)
-{
-    if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
-    for (int i = 0; i < 8; ++i) {
-        if (a.Data4[i] != b.Data4[i]) return false;
-    }
-    return true;
-}
 
 // Interface identifiers of this layer (compared by value, never shown).
 inline constexpr GUID IID_IDirectSoundBuffer = {0x44530001, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}};

@@ -1,0 +1,118 @@
+// Writes lines of text, rendered glyph by glyph through GetGlyphOutlineA, to a
+// grey PNG: a quick look at the glyphs the game's text will be made of.
+// Usage: glyph_sheet out.png [height]
+#include "platform/FileServices.h"
+#include "platform/FontServices.h"
+#include "platform/ShiftJis.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const MAT2 kIdentity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+
+struct Canvas {
+    int width;
+    int height;
+    std::vector<unsigned char> pixels;
+    Canvas(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, 255) {}
+};
+
+// Draws one Shift-JIS line with its top-left at (x, y), black on white.
+void drawLine(Canvas& canvas, HDC dc, const std::string& text, int x, int y)
+{
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    int pen = x;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char b = static_cast<unsigned char>(text[i]);
+        UINT code = b;
+        if (platform::isSjisLeadByte(b) && i + 1 < text.size()) {
+            code = (static_cast<UINT>(b) << 8) | static_cast<unsigned char>(text[i + 1]);
+            i += 2;
+        } else {
+            ++i;
+        }
+        GLYPHMETRICS gm{};
+        DWORD size = GetGlyphOutlineA(dc, code, GGO_GRAY8_BITMAP, &gm, 0, nullptr, &kIdentity);
+        if (size == GDI_ERROR) continue;
+        std::vector<unsigned char> bits(size);
+        if (size > 0) GetGlyphOutlineA(dc, code, GGO_GRAY8_BITMAP, &gm, size, bits.data(), &kIdentity);
+        const UINT pitch = (gm.gmBlackBoxX + 3) & ~3u;
+        for (UINT r = 0; size > 0 && r < gm.gmBlackBoxY; ++r) {
+            for (UINT c = 0; c < gm.gmBlackBoxX; ++c) {
+                int px = pen + gm.gmptGlyphOrigin.x + static_cast<int>(c);
+                int py = y + tm.tmAscent - gm.gmptGlyphOrigin.y + static_cast<int>(r);
+                if (px < 0 || py < 0 || px >= canvas.width || py >= canvas.height) continue;
+                int v = bits[r * pitch + c];
+                canvas.pixels[static_cast<size_t>(py) * canvas.width + px] = static_cast<unsigned char>(255 - v * 255 / 64);
+            }
+        }
+        pen += gm.gmCellIncX;
+    }
+}
+
+bool writePng(const Canvas& canvas, const char* path)
+{
+    FILE* file = platform::openFile(path, "wb");
+    if (file == nullptr) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        platform::closeFile(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(canvas.width), static_cast<png_uint_32>(canvas.height), 8,
+                 PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < canvas.height; ++y) {
+        png_write_row(png, canvas.pixels.data() + static_cast<size_t>(y) * canvas.width);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return platform::closeFile(file) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s out.png [height]\n", argv[0]);
+        return 2;
+    }
+    int height = argc > 2 ? std::atoi(argv[2]) : 24;
+    const char* lines[] = {
+        "今日は朝から静かな雨が降っている。",
+        "窓の外で猫が丸くなって眠っていた。",
+        "ABCxyz 0123 ｶﾀｶﾅ、「全角」と半角。",
+    };
+    Canvas canvas(height * 18, height * 8);
+    HDC dc = CreateCompatibleDC(nullptr);
+    int y = height / 2;
+    for (const char* face : {"ＭＳ ゴシック", "ＭＳ 明朝"}) {
+        std::string name = platform::utf8ToSjis(face);
+        HFONT font = CreateFontA(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0,
+                                 name.c_str());
+        HGDIOBJ old = SelectObject(dc, font);
+        for (const char* line : lines) {
+            drawLine(canvas, dc, platform::utf8ToSjis(line), height / 2, y);
+            y += height + height / 4;
+        }
+        SelectObject(dc, old);
+        DeleteObject(font);
+    }
+    DeleteDC(dc);
+    if (!writePng(canvas, argv[1])) {
+        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

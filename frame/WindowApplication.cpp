@@ -1,6 +1,7 @@
 #include "frame/WindowApplication.h"
 
 #include "platform/FileServices.h"
+#include "platform/FontServices.h"
 #include "platform/KernelObject.h"
 #include "platform/MessageBox.h"
 #include "platform/NamedMutex.h"

@@ -447,12 +447,6 @@ HCURSOR LoadCursorA(HINSTANCE /*instance*/, LPCSTR name)
     return reinterpret_cast<HCURSOR>(0x60000 | (reinterpret_cast<std::uintptr_t>(name) & 0xFFFF));
 }
 
-HGDIOBJ GetStockObject(int object)
-{
-    if (object < 0 || object > 20) return nullptr;
-    return reinterpret_cast<HGDIOBJ>(static_cast<std::uintptr_t>(0x70000 | object));
-}
-
 // ---- windows -------------------------------------------------------------------
 
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,

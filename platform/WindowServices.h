@@ -236,7 +236,6 @@ struct WNDCLASSEXA {
 
 inline LPSTR MAKEINTRESOURCEA(WORD id) { return reinterpret_cast<LPSTR>(static_cast<std::uintptr_t>(id)); }
 inline LPCSTR const IDC_ARROW = reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(32512));
-constexpr int BLACK_BRUSH = 4;
 
 // The module instance of the program (any module name gives the same instance).
 HMODULE GetModuleHandleA(LPCSTR moduleName);
@@ -246,7 +245,6 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
-HGDIOBJ GetStockObject(int object);
 
 // Fault "CreateWindowExA" makes creation fail. The size is the outer size;
 // the client area is the outer size less the fixed frame of the style.

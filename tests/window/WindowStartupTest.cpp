@@ -1,6 +1,7 @@
 // Start-up of the window application: the single-instance guard, the
 // configuration hook, class registration and window creation, and the setters.
 #include "platform/FaultRegistry.h"
+#include "platform/FontServices.h"
 #include "platform/NamedMutex.h"
 #include "platform/KernelObject.h"
 #include "platform/ShiftJis.h"

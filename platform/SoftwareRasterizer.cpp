@@ -25,6 +25,7 @@ using i128 = __int128;
 using u32 = std::uint32_t;
 
 constexpr int kChunk = 256;         // pixels fetched and shaded at a time
+constexpr int kBlock = 16;         // pixels classified as transparent, opaque or mixed
 constexpr int kMaxSize = 1 << 15;   // largest target or texture side
 constexpr double kGuard = 65535.0;  // positions beyond this are clipped first
 constexpr u32 kOpaque = 0xFF000000u;
@@ -137,14 +138,14 @@ struct Dda {
         qa = static_cast<i64>(qa128);
         ra = static_cast<i64>(p.a - qa128 * d);
     }
+    // Without a branch: the carries of a turned mapping are irregular.
     RASTER_INLINE void step()
     {
-        q += qa;
-        r += ra;
-        if (r >= d) {
-            r -= d;
-            ++q;
-        }
+        i64 t = r + ra;
+        i64 over = t - d;
+        bool carry = over >= 0;
+        r = carry ? over : t;
+        q += qa + static_cast<i64>(carry);
     }
 };
 
@@ -505,29 +506,34 @@ RASTER_INLINE void replaceSpan(u32* __restrict dst, const u32* __restrict src, i
     for (int i = 0; i < n; ++i) dst[i] = shadeTexel<K>(src[i], m, k) | kOpaque;
 }
 
-// Blocks of 8 that end up fully transparent are skipped and fully opaque ones
+// Blocks that end up fully transparent are skipped and fully opaque ones
 // copied, which makes opaque pictures and empty margins cheap.
 template <ShadeKind K>
 RASTER_INLINE void overSpan(u32* __restrict dst, const u32* __restrict src, int n, u32 m, u32 k)
 {
     int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        u32 s[8];
-        u32 all = 0xFF, any = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        u32 s[kBlock];
+#pragma omp simd
+        for (int j = 0; j < kBlock; ++j) s[j] = shadeTexel<K>(src[i + j], m, k);
+        // A block whose first pixel is translucent is blended without looking further.
+        u32 first = s[0] >> 24;
+        if (first == 0 || first == 0xFF) {
+            u32 all = 0xFFFFFFFFu, any = 0;
 #pragma omp simd reduction(& : all) reduction(| : any)
-        for (int j = 0; j < 8; ++j) {
-            s[j] = shadeTexel<K>(src[i + j], m, k);
-            all &= s[j] >> 24;
-            any |= s[j] >> 24;
-        }
-        if (any == 0) continue;
-        if (all == 0xFF) {
+            for (int j = 0; j < kBlock; ++j) {
+                all &= s[j];
+                any |= s[j];
+            }
+            if ((any >> 24) == 0) continue;
+            if ((all >> 24) == 0xFF) {
 #pragma omp simd
-            for (int j = 0; j < 8; ++j) dst[i + j] = s[j];
-            continue;
+                for (int j = 0; j < kBlock; ++j) dst[i + j] = s[j];
+                continue;
+            }
         }
 #pragma omp simd
-        for (int j = 0; j < 8; ++j) dst[i + j] = over(s[j], dst[i + j]);
+        for (int j = 0; j < kBlock; ++j) dst[i + j] = over(s[j], dst[i + j]);
     }
     for (; i < n; ++i) dst[i] = over(shadeTexel<K>(src[i], m, k), dst[i]);
 }
@@ -686,25 +692,111 @@ void genericSpan(const Context& c, const Triangle& t, int py, int x0, int x1)
     }
 }
 
-// Fetches n texels along a row of a triangle into out.
+RASTER_INLINE u32 load32(const std::uint8_t* p)
+{
+    u32 t;
+    std::memcpy(&t, p, 4);
+    return t;
+}
+
+// Fetches n texels along a row of a triangle into out and moves the steppers on.
 void gather(const Context& c, Dda& du, Dda& dv, u32* __restrict out, int n)
 {
+    // Local copies keep the steppers in registers.
+    Dda u = du, v = dv;
+    const std::uint8_t* base = c.texels;
     if (c.ax.mask >= 0 && c.ay.mask >= 0) {
-        const std::uint8_t* base = c.texels;
         const std::size_t pitch = static_cast<std::size_t>(c.texPitch);
         const i64 mx = c.ax.mask, my = c.ay.mask;
         for (int i = 0; i < n; ++i) {
-            std::memcpy(&out[i], base + static_cast<std::size_t>(dv.q & my) * pitch + static_cast<std::size_t>(du.q & mx) * 4, 4);
-            du.step();
-            dv.step();
+            out[i] = load32(base + static_cast<std::size_t>(v.q & my) * pitch + static_cast<std::size_t>(u.q & mx) * 4);
+            u.step();
+            v.step();
         }
-        return;
+    } else {
+        for (int i = 0; i < n; ++i) {
+            out[i] = texelAt(c, mapTexel(u.q, c.ax), mapTexel(v.q, c.ay));
+            u.step();
+            v.step();
+        }
     }
+    du = u;
+    dv = v;
+}
+
+// The texel coordinate along a row, q(k) = q0 + qa k + floor((r0 + ra k) / d)
+// after k steps, with the fraction (r0 + ra k) / d evaluated in double precision.
+// Its error stays below 2^-35 for rows of up to 2^15 pixels, so the floor is
+// exact wherever the fraction is farther than kSlack from an integer; the few
+// pixels closer than that are decided by the exact stepper instead.
+struct RowFraction {
+    i64 q0, qa;
+    double f0, fa;
+};
+
+constexpr double kSlack = 1.0 / (1 << 30);
+
+RowFraction rowFraction(const Dda& d)
+{
+    return {d.q, d.qa, static_cast<double>(d.r) / static_cast<double>(d.d),
+            static_cast<double>(d.ra) / static_cast<double>(d.d)};
+}
+
+// Texels of pixels [from, from + n) of a row for wrapped power-of-two sizes.
+// False (and nothing fetched) when some coordinate is too close to call.
+RASTER_INLINE bool wrapGatherBody(const u32* __restrict tex, const RowFraction& u, const RowFraction& v, int from,
+                                  int n, u32 mx, u32 my, u32 stride, u32* __restrict out)
+{
+    u32 index[kChunk];
+    int unsure = 0;
+#pragma omp simd reduction(| : unsure)
     for (int i = 0; i < n; ++i) {
-        out[i] = texelAt(c, mapTexel(du.q, c.ax), mapTexel(dv.q, c.ay));
-        du.step();
-        dv.step();
+        int k = from + i;
+        double dk = k;
+        double fu = u.f0 + dk * u.fa;
+        double fv = v.f0 + dk * v.fa;
+        int lu = static_cast<int>(fu - kSlack), hu = static_cast<int>(fu + kSlack);
+        int lv = static_cast<int>(fv - kSlack), hv = static_cast<int>(fv + kSlack);
+        unsure |= static_cast<int>(lu != hu) | static_cast<int>(lv != hv);
+        u32 tu = static_cast<u32>(u.q0) + static_cast<u32>(u.qa) * static_cast<u32>(k) + static_cast<u32>(hu);
+        u32 tv = static_cast<u32>(v.q0) + static_cast<u32>(v.qa) * static_cast<u32>(k) + static_cast<u32>(hv);
+        index[i] = (tv & my) * stride + (tu & mx);
     }
+    if (unsure != 0) return false;
+#pragma omp simd
+    for (int i = 0; i < n; ++i) out[i] = tex[index[i]];
+    return true;
+}
+
+#ifdef RASTER_AVX2
+__attribute__((target("avx2"))) bool wrapGatherAvx2(const u32* tex, const RowFraction& u, const RowFraction& v,
+                                                    int from, int n, u32 mx, u32 my, u32 stride, u32* out)
+{
+    return wrapGatherBody(tex, u, v, from, n, mx, my, stride, out);
+}
+#endif
+
+
+// Only worth it with AVX2 (double-to-int conversions and 32-bit multiplies in
+// vectors); elsewhere the exact stepper alone is faster.
+bool wideGather()
+{
+#ifdef RASTER_AVX2
+    static const bool wide = SoftwareRasterizer::hasWideKernels();
+    return wide && !baselineOnly.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
+bool wrapGather(const u32* tex, const RowFraction& u, const RowFraction& v, int from, int n, u32 mx, u32 my,
+                u32 stride, u32* out)
+{
+#ifdef RASTER_AVX2
+    return wrapGatherAvx2(tex, u, v, from, n, mx, my, stride, out);
+#else
+    return wrapGatherBody(tex, u, v, from, n, mx, my, stride, out);
+#endif
 }
 
 void drawTriangle(const Context& c, const Triangle& t)
@@ -740,6 +832,23 @@ void drawTriangle(const Context& c, const Triangle& t)
         Dda du, dv;
         du.start(t.u, x0, py);
         dv.start(t.v, x0, py);
+        if (c.ax.mask >= 0 && c.ay.mask >= 0 && wideGather()) {
+            RowFraction fu = rowFraction(du), fv = rowFraction(dv);
+            const u32* tex = reinterpret_cast<const u32*>(c.texels);
+            u32 stride = static_cast<u32>(c.texPitch / 4);
+            for (int x = x0; x < x1; x += kChunk) {
+                int n = std::min(kChunk, x1 - x);
+                if (!wrapGather(tex, fu, fv, x - x0, n, static_cast<u32>(c.ax.mask), static_cast<u32>(c.ay.mask),
+                                stride, c.source)) {
+                    Dda eu, ev;
+                    eu.start(t.u, x, py);
+                    ev.start(t.v, x, py);
+                    gather(c, eu, ev, c.source, n);
+                }
+                flatSpan(row + x, c.source, n, shade.kind, shade.mul, shade.add, c.blend.kind);
+            }
+            continue;
+        }
         for (int x = x0; x < x1; x += kChunk) {
             int n = std::min(kChunk, x1 - x);
             gather(c, du, dv, c.source, n);

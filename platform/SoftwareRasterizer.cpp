@@ -513,27 +513,25 @@ RASTER_INLINE void overSpan(u32* __restrict dst, const u32* __restrict src, int 
 {
     int i = 0;
     for (; i + kBlock <= n; i += kBlock) {
-        u32 s[kBlock];
-#pragma omp simd
-        for (int j = 0; j < kBlock; ++j) s[j] = shadeTexel<K>(src[i + j], m, k);
         // A block whose first pixel is translucent is blended without looking further.
-        u32 first = s[0] >> 24;
+        u32 first = shadeTexel<K>(src[i], m, k) >> 24;
         if (first == 0 || first == 0xFF) {
             u32 all = 0xFFFFFFFFu, any = 0;
 #pragma omp simd reduction(& : all) reduction(| : any)
             for (int j = 0; j < kBlock; ++j) {
-                all &= s[j];
-                any |= s[j];
+                u32 s = shadeTexel<K>(src[i + j], m, k);
+                all &= s;
+                any |= s;
             }
             if ((any >> 24) == 0) continue;
             if ((all >> 24) == 0xFF) {
 #pragma omp simd
-                for (int j = 0; j < kBlock; ++j) dst[i + j] = s[j];
+                for (int j = 0; j < kBlock; ++j) dst[i + j] = shadeTexel<K>(src[i + j], m, k);
                 continue;
             }
         }
 #pragma omp simd
-        for (int j = 0; j < kBlock; ++j) dst[i + j] = over(s[j], dst[i + j]);
+        for (int j = 0; j < kBlock; ++j) dst[i + j] = over(shadeTexel<K>(src[i + j], m, k), dst[i + j]);
     }
     for (; i < n; ++i) dst[i] = over(shadeTexel<K>(src[i], m, k), dst[i]);
 }

@@ -15,9 +15,11 @@
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -495,8 +497,68 @@ BENCHMARK(BM_MemcpyCeiling)->MeasureProcessCPUTime()->Unit(benchmark::kMilliseco
 BENCHMARK(BM_SdlSoftware)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SdlOpenGL)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
+namespace {
+
+// Writes X8R8G8B8 pixels as an opaque PNG (for looking at a frame).
+bool writeFrame(const char* path, const uint32_t* pixels, int pitchPixels)
+{
+    FILE* f = std::fopen(path, "wb");
+    if (f == nullptr) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(kWidth * 3);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            uint32_t c = pixels[static_cast<size_t>(y) * pitchPixels + x];
+            row[3 * x] = static_cast<png_byte>(c >> 16);
+            row[3 * x + 1] = static_cast<png_byte>(c >> 8);
+            row[3 * x + 2] = static_cast<png_byte>(c);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}
+
+// RASTER_SCENE_PNG=prefix writes prefix-ours.png and prefix-sdl.png (one frame each).
+void dumpFrames(const std::string& prefix)
+{
+    platform::SoftwareRasterizer raster;
+    std::vector<uint32_t> back(static_cast<size_t>(kWidth) * kHeight);
+    oursFrame(raster, back, layerState());
+    writeFrame((prefix + "-ours.png").c_str(), back.data(), kWidth);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (renderer != nullptr) {
+        {
+            SdlScene s;
+            s.renderer = renderer;
+            if (s.load()) s.frame();
+        }
+        writeFrame((prefix + "-sdl.png").c_str(), static_cast<const uint32_t*>(surface->pixels), surface->pitch / 4);
+        SDL_DestroyRenderer(renderer);
+    }
+    if (surface != nullptr) SDL_FreeSurface(surface);
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    if (const char* prefix = std::getenv("RASTER_SCENE_PNG")) {
+        dumpFrames(prefix);
+        return 0;
+    }
     // Without a display, SDL's offscreen driver may still offer OpenGL through EGL.
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
         std::getenv("SDL_VIDEODRIVER") == nullptr) {

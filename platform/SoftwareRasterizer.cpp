@@ -25,7 +25,7 @@ using i128 = __int128;
 using u32 = std::uint32_t;
 
 constexpr int kChunk = 256;         // pixels fetched and shaded at a time
-constexpr int kBlock = 16;         // pixels classified as transparent, opaque or mixed
+constexpr int kBlock = 16;          // pixels classified as transparent, opaque or mixed
 constexpr int kMaxSize = 1 << 15;   // largest target or texture side
 constexpr double kGuard = 65535.0;  // positions beyond this are clipped first
 constexpr u32 kOpaque = 0xFF000000u;
@@ -584,7 +584,6 @@ RASTER_INLINE void flatSpanBody(u32* dst, const u32* src, int n, ShadeKind kind,
         break;
     }
 }
-
 
 using FlatSpanFn = void (*)(u32*, const u32*, int, ShadeKind, u32, u32, BlendKind);
 

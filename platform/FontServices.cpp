@@ -326,6 +326,9 @@ BOOL DeleteObject(HGDIOBJ object)
 
 HGDIOBJ GetStockObject(int index)
 {
+    if (index >= WHITE_BRUSH && index <= NULL_BRUSH) {
+        return reinterpret_cast<HGDIOBJ>(static_cast<std::uintptr_t>(0x70000 | index));
+    }
     State& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
     return stockFont(s, index);

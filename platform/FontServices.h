@@ -76,6 +76,12 @@ constexpr DWORD NTM_BOLD = 0x00000020;
 constexpr DWORD NTM_REGULAR = 0x00000040;
 
 // Stock objects (the fonts among them).
+constexpr int WHITE_BRUSH = 0;
+constexpr int LTGRAY_BRUSH = 1;
+constexpr int GRAY_BRUSH = 2;
+constexpr int DKGRAY_BRUSH = 3;
+constexpr int BLACK_BRUSH = 4;
+constexpr int NULL_BRUSH = 5;
 constexpr int OEM_FIXED_FONT = 10;
 constexpr int ANSI_FIXED_FONT = 11;
 constexpr int ANSI_VAR_FONT = 12;
@@ -236,7 +242,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 // Deletes a font; FALSE for an unknown handle and for a font still selected
 // into a context. Stock objects are never deleted (the call succeeds).
 BOOL DeleteObject(HGDIOBJ object);
-// The stock fonts; null for the other stock objects.
+// The stock fonts and stock brushes (a brush is only a handle: the window
+// class background); null for the other stock objects.
 HGDIOBJ GetStockObject(int index);
 
 // Metrics of the context's font (fault "GetTextMetricsA").

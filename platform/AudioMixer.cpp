@@ -1,0 +1,377 @@
+#include "platform/AudioMixer.h"
+
+#include "platform/Headless.h"
+#include "platform/Threads.h"
+#include "platform/TimeServices.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace platform::audio {
+namespace {
+
+constexpr std::uint64_t kOne = std::uint64_t{1} << 32;
+// Largest piece the null output mixes at once.
+constexpr std::uint64_t kNullChunkFrames = 4096;
+
+struct MixerState {
+    std::mutex lock;
+    std::vector<std::shared_ptr<Voice>> voices;
+    int devices = 0;
+    SDL_AudioDeviceID sdlDevice = 0;
+    DWORD rate = 44100;
+    DWORD nullRate = 44100;
+    bool capturing = false;
+    std::vector<std::int16_t> capture;
+    std::vector<float> accumulator;
+    std::uint64_t nullFramesPlayed = 0;  // for moving the virtual clock without drift
+};
+
+// Never destroyed: SDL's audio thread may still call in while the program exits.
+MixerState& state()
+{
+    static MixerState* instance = new MixerState;
+    return *instance;
+}
+
+inline float sampleAt(const Voice& v, const BYTE* data, DWORD frame, int channel)
+{
+    int c = v.channels == 1 ? 0 : channel;
+    if (v.bitsPerSample == 8) {
+        return static_cast<float>((static_cast<int>(data[frame * v.blockAlign + c]) - 128) * 256);
+    }
+    std::int16_t s;
+    std::memcpy(&s, data + frame * v.blockAlign + c * 2, 2);
+    return static_cast<float>(s);
+}
+
+std::uint64_t stepOf(const Voice& v, DWORD outRate)
+{
+    DWORD f = v.frequency != 0 ? v.frequency : v.rate;
+    std::uint64_t step = (static_cast<std::uint64_t>(f) << 32) / (outRate == 0 ? 1 : outRate);
+    return step == 0 ? 1 : step;
+}
+
+// Frames from the voice's cursor to the frame that holds the offset (0 when the cursor is on it).
+inline DWORD distanceTo(const Voice& v, DWORD offset, DWORD startFrame)
+{
+    DWORD target = offset / v.blockAlign;
+    return target >= startFrame ? target - startFrame : target + v.frames - startFrame;
+}
+
+// Output frames until the voice's cursor has passed the frame `distance` frames ahead.
+inline std::uint64_t outputFramesToPass(std::uint64_t position, std::uint64_t step, std::uint64_t startFrame,
+                                        std::uint64_t distance)
+{
+    std::uint64_t target = (startFrame + distance + 1) << 32;
+    std::uint64_t need = target - position;
+    return (need + step - 1) / step;
+}
+
+bool fireStopNotificationsLocked(const Voice& v)
+{
+    bool fired = false;
+    for (const DSBPOSITIONNOTIFY& n : v.notifications) {
+        if (n.dwOffset == DSBPN_OFFSETSTOP) {
+            SetEvent(n.hEventNotify);
+            fired = true;
+        }
+    }
+    return fired;
+}
+
+// Mixes frames of one voice into the accumulator; true when a notification fired.
+bool mixVoiceLocked(Voice& v, float* acc, std::uint64_t frames, DWORD outRate)
+{
+    const BYTE* data = v.memory->data();
+    const std::uint64_t step = stepOf(v, outRate);
+    const std::uint64_t start = v.position;
+    const DWORD startFrame = static_cast<DWORD>(start >> 32);
+    const std::uint64_t wrap = static_cast<std::uint64_t>(v.frames) << 32;
+    std::uint64_t pos = start;
+    std::uint64_t mixed = 0;
+    bool ended = false;
+    const float gl = v.gainLeft;
+    const float gr = v.gainRight;
+    while (mixed < frames) {
+        DWORD index = static_cast<DWORD>(pos >> 32);
+        DWORD fraction = static_cast<DWORD>(pos & 0xFFFFFFFF);
+        float left = sampleAt(v, data, index, 0);
+        float right = sampleAt(v, data, index, 1);
+        if (fraction != 0) {
+            DWORD next = index + 1;
+            if (next >= v.frames) next = v.looping ? 0 : index;
+            float t = static_cast<float>(fraction) * (1.0f / 4294967296.0f);
+            left += (sampleAt(v, data, next, 0) - left) * t;
+            right += (sampleAt(v, data, next, 1) - right) * t;
+        }
+        acc[mixed * 2] += left * gl;
+        acc[mixed * 2 + 1] += right * gr;
+        ++mixed;
+        pos += step;
+        if (pos >= wrap) {
+            if (v.looping) {
+                pos -= wrap;
+            } else {
+                ended = true;
+                break;
+            }
+        }
+    }
+    // Frames whose bytes have been played, counted without wrapping.
+    std::uint64_t consumed =
+        ended ? v.frames - startFrame : ((start + mixed * step) >> 32) - startFrame;
+    bool fired = false;
+    for (const DSBPOSITIONNOTIFY& n : v.notifications) {
+        if (n.dwOffset == DSBPN_OFFSETSTOP) continue;
+        if (distanceTo(v, n.dwOffset, startFrame) < consumed) {
+            SetEvent(n.hEventNotify);
+            fired = true;
+        }
+    }
+    if (ended) {
+        v.playing = false;
+        v.position = 0;
+        fired = fireStopNotificationsLocked(v) || fired;
+    } else {
+        v.position = pos;
+    }
+    return fired;
+}
+
+bool mixLocked(MixerState& s, std::int16_t* out, std::uint64_t frames)
+{
+    s.accumulator.assign(frames * 2, 0.0f);
+    bool fired = false;
+    for (const auto& voice : s.voices) {
+        Voice& v = *voice;
+        if (!v.playing || v.lost || v.frames == 0) continue;
+        fired = mixVoiceLocked(v, s.accumulator.data(), frames, s.rate) || fired;
+    }
+    for (std::uint64_t i = 0; i < frames * 2; ++i) {
+        float x = s.accumulator[i];
+        if (x > 32767.0f) x = 32767.0f;
+        if (x < -32768.0f) x = -32768.0f;
+        out[i] = static_cast<std::int16_t>(std::lrintf(x));
+    }
+    if (s.capturing) s.capture.insert(s.capture.end(), out, out + frames * 2);
+    return fired;
+}
+
+// Output frames until the next notification or end of any playing voice.
+std::uint64_t framesUntilNextEventLocked(const MixerState& s, std::uint64_t limit)
+{
+    std::uint64_t best = limit;
+    for (const auto& voice : s.voices) {
+        const Voice& v = *voice;
+        if (!v.playing || v.lost || v.frames == 0) continue;
+        std::uint64_t step = stepOf(v, s.rate);
+        std::uint64_t startFrame = v.position >> 32;
+        for (const DSBPOSITIONNOTIFY& n : v.notifications) {
+            if (n.dwOffset == DSBPN_OFFSETSTOP) continue;
+            std::uint64_t d = distanceTo(v, n.dwOffset, static_cast<DWORD>(startFrame));
+            best = std::min(best, outputFramesToPass(v.position, step, startFrame, d));
+        }
+        if (!v.looping) {
+            std::uint64_t d = v.frames - 1 - startFrame;
+            best = std::min(best, outputFramesToPass(v.position, step, startFrame, d));
+        }
+    }
+    return best == 0 ? 1 : best;
+}
+
+void SDLCALL sdlCallback(void* /*user*/, Uint8* stream, int length)
+{
+    MixerState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    mixLocked(s, reinterpret_cast<std::int16_t*>(stream), static_cast<std::uint64_t>(length) / 4);
+}
+
+}  // namespace
+
+std::mutex& mixerLock() { return state().lock; }
+
+void addVoiceLocked(const std::shared_ptr<Voice>& voice) { state().voices.push_back(voice); }
+
+void removeVoiceLocked(const Voice* voice)
+{
+    auto& voices = state().voices;
+    voices.erase(std::remove_if(voices.begin(), voices.end(), [voice](const auto& v) { return v.get() == voice; }),
+                 voices.end());
+}
+
+void stopVoiceLocked(Voice& voice)
+{
+    if (!voice.playing) return;
+    voice.playing = false;
+    fireStopNotificationsLocked(voice);
+}
+
+void updateGainsLocked(Voice& voice)
+{
+    auto attenuation = [](LONG hundredthsOfDecibel) -> float {
+        if (hundredthsOfDecibel <= DSBVOLUME_MIN) return 0.0f;
+        if (hundredthsOfDecibel >= 0) return 1.0f;
+        return static_cast<float>(std::pow(10.0, hundredthsOfDecibel / 2000.0));
+    };
+    float gain = attenuation(voice.volume);
+    // Pan attenuates the side opposite to it.
+    voice.gainLeft = gain * (voice.pan > 0 ? attenuation(-voice.pan) : 1.0f);
+    voice.gainRight = gain * (voice.pan < 0 ? attenuation(voice.pan) : 1.0f);
+}
+
+HRESULT openOutput()
+{
+    MixerState& s = state();
+    if (isHeadless()) {
+        std::lock_guard<std::mutex> guard(s.lock);
+        if (s.devices == 0) s.rate = s.nullRate;
+        ++s.devices;
+        return DS_OK;
+    }
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        if (s.devices > 0) {
+            ++s.devices;
+            return DS_OK;
+        }
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return DSERR_NODRIVER;
+    SDL_AudioSpec want;
+    SDL_zero(want);
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = sdlCallback;
+    SDL_AudioSpec have;
+    SDL_zero(have);
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return DSERR_NODRIVER;
+    }
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        s.sdlDevice = device;
+        s.rate = static_cast<DWORD>(have.freq);
+        ++s.devices;
+    }
+    SDL_PauseAudioDevice(device, 0);
+    return DS_OK;
+}
+
+void closeOutput()
+{
+    MixerState& s = state();
+    SDL_AudioDeviceID device = 0;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        if (s.devices == 0) return;
+        if (--s.devices > 0) return;
+        device = s.sdlDevice;
+        s.sdlDevice = 0;
+    }
+    // Closing waits for the audio callback, which takes the mixer lock: not held here.
+    if (device != 0) {
+        SDL_CloseAudioDevice(device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+DWORD outputRateLocked() { return state().rate; }
+
+void setNullOutputRate(DWORD framesPerSecond)
+{
+    MixerState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.nullRate = framesPerSecond == 0 ? 44100 : framesPerSecond;
+    if (s.sdlDevice == 0) s.rate = s.nullRate;
+}
+
+DWORD outputRate()
+{
+    std::lock_guard<std::mutex> guard(state().lock);
+    return state().rate;
+}
+
+bool advanceFrames(std::uint64_t frames)
+{
+    if (!isHeadless()) return false;
+    MixerState& s = state();
+    std::vector<std::int16_t> out;
+    while (frames > 0) {
+        std::uint64_t n;
+        bool fired;
+        std::int64_t elapsed;
+        {
+            std::lock_guard<std::mutex> guard(s.lock);
+            n = framesUntilNextEventLocked(s, std::min(frames, kNullChunkFrames));
+            out.resize(n * 2);
+            fired = mixLocked(s, out.data(), n);
+            std::uint64_t before = s.nullFramesPlayed;
+            s.nullFramesPlayed += n;
+            elapsed = static_cast<std::int64_t>(s.nullFramesPlayed * 1000000000ull / s.rate -
+                                                before * 1000000000ull / s.rate);
+        }
+        clock::advanceNanoseconds(elapsed);
+        if (fired) threads::waitUntilSettled();
+        frames -= n;
+    }
+    return true;
+}
+
+bool advanceMilliseconds(double milliseconds)
+{
+    DWORD rate = outputRate();
+    if (milliseconds <= 0) return isHeadless();
+    return advanceFrames(static_cast<std::uint64_t>(std::llround(milliseconds * rate / 1000.0)));
+}
+
+void startCapture()
+{
+    std::lock_guard<std::mutex> guard(state().lock);
+    state().capture.clear();
+    state().capturing = true;
+}
+
+void stopCapture()
+{
+    std::lock_guard<std::mutex> guard(state().lock);
+    state().capturing = false;
+}
+
+std::vector<std::int16_t> takeCapture()
+{
+    std::lock_guard<std::mutex> guard(state().lock);
+    std::vector<std::int16_t> taken;
+    taken.swap(state().capture);
+    return taken;
+}
+
+void loseBuffers()
+{
+    std::lock_guard<std::mutex> guard(state().lock);
+    for (const auto& voice : state().voices) {
+        voice->lost = true;
+        stopVoiceLocked(*voice);
+        std::fill(voice->memory->begin(), voice->memory->end(), voice->bitsPerSample == 8 ? 0x80 : 0);
+    }
+}
+
+int bufferCount()
+{
+    std::lock_guard<std::mutex> guard(state().lock);
+    return static_cast<int>(state().voices.size());
+}
+
+bool usesSdl()
+{
+    std::lock_guard<std::mutex> guard(state().lock);
+    return state().sdlDevice != 0;
+}
+
+}  // namespace platform::audio

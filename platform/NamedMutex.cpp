@@ -1,0 +1,114 @@
+#include "platform/NamedMutex.h"
+
+#include "platform/FaultRegistry.h"
+#include "platform/FileServices.h"
+#include "platform/KernelObject.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+namespace {
+
+class MutexObject final : public platform::KernelObject {
+public:
+    explicit MutexObject(int socket, bool owned) : socket_(socket), owned_(owned) {}
+    ~MutexObject() override { close(); }
+    bool close() override
+    {
+        if (socket_ >= 0) ::close(socket_);
+        socket_ = -1;
+        return true;
+    }
+    bool release()
+    {
+        if (!owned_) return false;
+        owned_ = false;
+        return true;
+    }
+
+private:
+    int socket_;  // holds the name while open; -1 for a handle to another holder's mutex
+    bool owned_;
+};
+
+// Binds the name; the socket, or -1 with errno EADDRINUSE when someone holds it.
+int bindName(const char* name)
+{
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_un address;
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    // Abstract name (leading NUL), per user.
+    std::string text = "dresmul-mutex-" + std::to_string(::getuid()) + "-" + name;
+    size_t length = std::min(text.size(), sizeof address.sun_path - 2);
+    std::memcpy(address.sun_path + 1, text.data(), length);
+    socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0) {
+        int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+HANDLE CreateMutexA(SECURITY_ATTRIBUTES* /*attributes*/, BOOL initialOwner, LPCSTR name)
+{
+    if (platform::faults::hit("CreateMutexA")) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    if (name == nullptr || name[0] == '\0') {
+        SetLastError(ERROR_SUCCESS);
+        return new MutexObject(-1, initialOwner != FALSE);
+    }
+    int fd = bindName(name);
+    if (fd < 0) {
+        if (errno == EADDRINUSE) {
+            SetLastError(ERROR_ALREADY_EXISTS);
+            return new MutexObject(-1, false);
+        }
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return new MutexObject(fd, initialOwner != FALSE);
+}
+
+HANDLE OpenMutexA(DWORD /*access*/, BOOL /*inherit*/, LPCSTR name)
+{
+    if (name == nullptr || name[0] == '\0') {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return nullptr;
+    }
+    int fd = bindName(name);
+    if (fd >= 0) {
+        // Nobody holds it: there is no such mutex.
+        ::close(fd);
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return nullptr;
+    }
+    if (errno != EADDRINUSE) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return new MutexObject(-1, false);
+}
+
+BOOL ReleaseMutex(HANDLE mutex)
+{
+    auto* object = dynamic_cast<MutexObject*>(platform::kernelObject(mutex));
+    if (object == nullptr) return FALSE;
+    return object->release() ? TRUE : FALSE;
+}

@@ -1,0 +1,1101 @@
+#include "platform/SoftwareRasterizer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+// The span kernels are plain loops marked for the vectoriser. On x86-64 they
+// are built twice, for the baseline instruction set and for AVX2, and the
+// second is used where the processor has it.
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#define RASTER_AVX2 1
+#endif
+#if defined(__GNUC__)
+#define RASTER_INLINE inline __attribute__((always_inline))
+#else
+#define RASTER_INLINE inline
+#endif
+
+namespace platform {
+namespace {
+
+using i64 = std::int64_t;
+using i128 = __int128;
+using u32 = std::uint32_t;
+
+constexpr int kChunk = 256;         // pixels fetched and shaded at a time
+constexpr int kBlock = 16;          // pixels classified as transparent, opaque or mixed
+constexpr int kMaxSize = 1 << 15;   // largest target or texture side
+constexpr double kGuard = 65535.0;  // positions beyond this are clipped first
+constexpr u32 kOpaque = 0xFF000000u;
+
+// ---------------------------------------------------------------------------
+// Exact integer helpers (divisor > 0).
+
+i64 floorDiv(i64 a, i64 b)
+{
+    i64 q = a / b;
+    if ((a % b) != 0 && a < 0) --q;
+    return q;
+}
+
+i64 ceilDiv(i64 a, i64 b) { return -floorDiv(-a, b); }
+
+i128 floorDiv(i128 a, i128 b)
+{
+    i128 q = a / b;
+    if ((a % b) != 0 && a < 0) --q;
+    return q;
+}
+
+RASTER_INLINE u32 div255(u32 x)
+{
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// ---------------------------------------------------------------------------
+// Vertices.
+
+// A vertex in double precision (the input floats convert exactly); clipping
+// makes new ones with interpolated attributes.
+struct ClipVertex {
+    double x, y, u, v;
+    double c[4];  // blue, green, red, alpha
+};
+
+ClipVertex toClip(const RasterVertex& r)
+{
+    ClipVertex v;
+    v.x = r.x;
+    v.y = r.y;
+    v.u = r.u;
+    v.v = r.v;
+    for (int k = 0; k < 4; ++k) v.c[k] = static_cast<double>((r.diffuse >> (8 * k)) & 0xFF);
+    return v;
+}
+
+struct SnapVertex {
+    i64 X, Y;  // 1/256 pixel
+    i64 U, V;  // 1/256 texel
+    u32 colour;
+};
+
+i64 quantise(double value, double scale, double limit)
+{
+    double t = value * scale;
+    if (!(t >= -limit)) t = -limit;  // also catches NaN
+    if (t > limit) t = limit;
+    return static_cast<i64>(std::floor(t * 256.0 + 0.5));
+}
+
+SnapVertex snap(const ClipVertex& c, int texWidth, int texHeight)
+{
+    SnapVertex s;
+    s.X = static_cast<i64>(std::floor(c.x * 256.0 + 0.5));
+    s.Y = static_cast<i64>(std::floor(c.y * 256.0 + 0.5));
+    constexpr double kTexLimit = 8388608.0;  // 2^23 texels
+    s.U = quantise(c.u, texWidth, kTexLimit);
+    s.V = quantise(c.v, texHeight, kTexLimit);
+    s.colour = 0;
+    for (int k = 0; k < 4; ++k) {
+        double ch = std::floor(c.c[k] + 0.5);
+        ch = std::min(255.0, std::max(0.0, ch));
+        s.colour |= static_cast<u32>(ch) << (8 * k);
+    }
+    return s;
+}
+
+bool finite(const RasterVertex& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+bool insideGuard(const RasterVertex& v)
+{
+    return std::fabs(v.x) <= kGuard && std::fabs(v.y) <= kGuard;
+}
+
+// ---------------------------------------------------------------------------
+// Triangle setup.
+
+// value(px, py) = floor((a px + b py + c) / d), d > 0.
+struct Plane {
+    i128 a = 0, b = 0, c = 0;
+    i64 d = 1;
+};
+
+// Steps floor(n / d) along a row exactly: quotient and remainder.
+struct Dda {
+    i64 q = 0, r = 0, qa = 0, ra = 0, d = 1;
+
+    void start(const Plane& p, i64 px, i64 py)
+    {
+        d = p.d;
+        i128 n = p.a * px + p.b * py + p.c;
+        i128 q128 = floorDiv(n, static_cast<i128>(d));
+        q = static_cast<i64>(q128);
+        r = static_cast<i64>(n - q128 * d);
+        i128 qa128 = floorDiv(p.a, static_cast<i128>(d));
+        qa = static_cast<i64>(qa128);
+        ra = static_cast<i64>(p.a - qa128 * d);
+    }
+    // Without a branch: the carries of a turned mapping are irregular.
+    RASTER_INLINE void step()
+    {
+        i64 t = r + ra;
+        i64 over = t - d;
+        bool carry = over >= 0;
+        r = carry ? over : t;
+        q += qa + static_cast<i64>(carry);
+    }
+};
+
+struct Triangle {
+    // Edge k is inside where ea[k] px + eb[k] py + ec[k] >= bias[k].
+    i64 ea[3], eb[3], ec[3], bias[3];
+    i64 area2;
+    i64 minX, maxX, minY, maxY;  // 1/256 pixel
+    Plane u, v;
+    bool flat;
+    u32 colour;     // when flat
+    Plane col[4];   // per channel otherwise
+};
+
+// False when the triangle is degenerate or culled.
+bool setUp(SnapVertex a, SnapVertex b, SnapVertex c, RasterCull cull, Triangle& t)
+{
+    i64 area2 = (b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X);
+    if (area2 == 0) return false;
+    if (cull == RasterCull::Clockwise && area2 > 0) return false;
+    if (cull == RasterCull::CounterClockwise && area2 < 0) return false;
+    if (area2 < 0) {
+        std::swap(b, c);
+        area2 = -area2;
+    }
+    const SnapVertex p[3] = {a, b, c};
+    t.area2 = area2;
+    for (int k = 0; k < 3; ++k) {
+        const SnapVertex& s = p[k];
+        const SnapVertex& e = p[(k + 1) % 3];
+        i64 dx = e.X - s.X;
+        i64 dy = e.Y - s.Y;
+        t.ea[k] = -dy * 256;
+        t.eb[k] = dx * 256;
+        t.ec[k] = dy * s.X - dx * s.Y;
+        t.bias[k] = (dy < 0 || (dy == 0 && dx > 0)) ? 0 : 1;
+    }
+    t.minX = std::min({a.X, b.X, c.X});
+    t.maxX = std::max({a.X, b.X, c.X});
+    t.minY = std::min({a.Y, b.Y, c.Y});
+    t.maxY = std::max({a.Y, b.Y, c.Y});
+
+    // The weight of vertex (k + 2) % 3 is edge k's function over the area.
+    t.u = Plane();
+    t.v = Plane();
+    for (int k = 0; k < 3; ++k) {
+        const SnapVertex& o = p[(k + 2) % 3];
+        t.u.a += static_cast<i128>(o.U) * t.ea[k];
+        t.u.b += static_cast<i128>(o.U) * t.eb[k];
+        t.u.c += static_cast<i128>(o.U) * t.ec[k];
+        t.v.a += static_cast<i128>(o.V) * t.ea[k];
+        t.v.b += static_cast<i128>(o.V) * t.eb[k];
+        t.v.c += static_cast<i128>(o.V) * t.ec[k];
+    }
+    t.u.d = t.v.d = area2 * 256;
+
+    t.flat = a.colour == b.colour && b.colour == c.colour;
+    t.colour = a.colour;
+    if (!t.flat) {
+        // Rounded to nearest, ties upward: floor((2 n + area2) / (2 area2)).
+        for (int ch = 0; ch < 4; ++ch) {
+            Plane& q = t.col[ch];
+            q = Plane();
+            for (int k = 0; k < 3; ++k) {
+                i64 value = (p[(k + 2) % 3].colour >> (8 * ch)) & 0xFF;
+                q.a += static_cast<i128>(2 * value) * t.ea[k];
+                q.b += static_cast<i128>(2 * value) * t.eb[k];
+                q.c += static_cast<i128>(2 * value) * t.ec[k];
+            }
+            q.c += area2;
+            q.d = 2 * area2;
+        }
+    }
+    return true;
+}
+
+// The inside columns [x0, x1) of row py, within [lo, hi).
+bool rowSpan(const Triangle& t, i64 py, i64 lo, i64 hi, int& x0, int& x1)
+{
+    hi -= 1;
+    for (int k = 0; k < 3; ++k) {
+        i64 e = t.eb[k] * py + t.ec[k];
+        i64 a = t.ea[k];
+        if (a > 0) {
+            lo = std::max(lo, ceilDiv(t.bias[k] - e, a));
+        } else if (a < 0) {
+            hi = std::min(hi, floorDiv(e - t.bias[k], -a));
+        } else if (e < t.bias[k]) {
+            return false;
+        }
+    }
+    if (lo > hi) return false;
+    x0 = static_cast<int>(lo);
+    x1 = static_cast<int>(hi + 1);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Texture addressing.
+
+struct Axis {
+    int size = 1;
+    int mask = 0;  // size - 1 for a power-of-two size with wrapping, else -1
+    RasterAddress mode = RasterAddress::Wrap;
+};
+
+Axis makeAxis(int size, RasterAddress mode)
+{
+    Axis a;
+    a.size = size;
+    if (mode != RasterAddress::Mirror && mode != RasterAddress::Clamp) mode = RasterAddress::Wrap;
+    a.mode = mode;
+    a.mask = (mode == RasterAddress::Wrap && (size & (size - 1)) == 0) ? size - 1 : -1;
+    return a;
+}
+
+RASTER_INLINE int mapTexel(i64 q, const Axis& ax)
+{
+    if (ax.mask >= 0) return static_cast<int>(q & ax.mask);
+    i64 n = ax.size;
+    switch (ax.mode) {
+    case RasterAddress::Clamp:
+        return static_cast<int>(q < 0 ? 0 : (q >= n ? n - 1 : q));
+    case RasterAddress::Mirror: {
+        i64 m = q % (2 * n);
+        if (m < 0) m += 2 * n;
+        return static_cast<int>(m < n ? m : 2 * n - 1 - m);
+    }
+    default: {
+        i64 m = q % n;
+        if (m < 0) m += n;
+        return static_cast<int>(m);
+    }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Shading and blending, per pixel (the general rules).
+
+RASTER_INLINE u32 channel(u32 c, int k) { return (c >> (8 * k)) & 0xFF; }
+
+RASTER_INLINE u32 modulate(u32 x, u32 y)
+{
+    u32 out = 0;
+    for (int k = 0; k < 4; ++k) out |= div255(channel(x, k) * channel(y, k)) << (8 * k);
+    return out;
+}
+
+RasterTextureOp normalOp(RasterTextureOp op)
+{
+    switch (op) {
+    case RasterTextureOp::Disable:
+    case RasterTextureOp::SelectArg1:
+    case RasterTextureOp::SelectArg2:
+        return op;
+    default:
+        return RasterTextureOp::Modulate;
+    }
+}
+
+bool isTexture(RasterArg a) { return a == RasterArg::Texture; }
+
+u32 combine(RasterTextureOp op, RasterArg arg1, RasterArg arg2, u32 texel, u32 diffuse)
+{
+    u32 x = isTexture(arg1) ? texel : diffuse;
+    u32 y = isTexture(arg2) ? texel : diffuse;
+    switch (normalOp(op)) {
+    case RasterTextureOp::Disable:
+        return diffuse;
+    case RasterTextureOp::SelectArg1:
+        return x;
+    case RasterTextureOp::SelectArg2:
+        return y;
+    default:
+        return modulate(x, y);
+    }
+}
+
+u32 shadePixel(const RasterState& s, u32 texel, u32 diffuse)
+{
+    u32 rgb = combine(s.colorOp, s.colorArg1, s.colorArg2, texel, diffuse);
+    u32 alpha = combine(s.alphaOp, s.alphaArg1, s.alphaArg2, texel, diffuse);
+    return (rgb & 0x00FFFFFFu) | (alpha & kOpaque);
+}
+
+enum class BlendKind { Replace, SrcOver, Generic };
+
+struct Blend {
+    BlendKind kind = BlendKind::Replace;
+    RasterBlend src = RasterBlend::One;
+    RasterBlend dest = RasterBlend::Zero;
+};
+
+RasterBlend normalFactor(RasterBlend f, RasterBlend fallback)
+{
+    switch (f) {
+    case RasterBlend::Zero:
+    case RasterBlend::One:
+    case RasterBlend::SrcAlpha:
+    case RasterBlend::InvSrcAlpha:
+        return f;
+    default:
+        return fallback;
+    }
+}
+
+Blend makeBlend(const RasterState& s)
+{
+    Blend b;
+    if (!s.alphaBlend) return b;
+    b.src = normalFactor(s.srcBlend, RasterBlend::One);
+    b.dest = normalFactor(s.destBlend, RasterBlend::Zero);
+    if (b.src == RasterBlend::One && b.dest == RasterBlend::Zero) {
+        b.kind = BlendKind::Replace;
+    } else if (b.src == RasterBlend::SrcAlpha && b.dest == RasterBlend::InvSrcAlpha) {
+        b.kind = BlendKind::SrcOver;
+    } else {
+        b.kind = BlendKind::Generic;
+    }
+    return b;
+}
+
+u32 factor(RasterBlend f, u32 alpha)
+{
+    switch (f) {
+    case RasterBlend::Zero:
+        return 0;
+    case RasterBlend::SrcAlpha:
+        return alpha;
+    case RasterBlend::InvSrcAlpha:
+        return 255 - alpha;
+    default:
+        return 255;
+    }
+}
+
+u32 blendPixel(const Blend& b, u32 src, u32 dst)
+{
+    if (b.kind == BlendKind::Replace) return src | kOpaque;
+    u32 a = src >> 24;
+    u32 fs = factor(b.src, a);
+    u32 fd = factor(b.dest, a);
+    u32 out = kOpaque;
+    for (int k = 0; k < 3; ++k) {
+        u32 v = (channel(src, k) * fs + channel(dst, k) * fd + 127) / 255;
+        out |= std::min(v, 255u) << (8 * k);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Span kernels for a flat vertex colour.
+//
+// Shading by a constant colour reduces per channel to either round(T * m / 255)
+// (texture, or texture times diffuse) or a constant k (diffuse alone): with
+// m = 0 for the constant channels, S = modulate(T, m) | k.
+
+enum class ShadeKind { Const, Identity, AlphaOnly, Full, Generic };
+
+struct Shade {
+    ShadeKind kind = ShadeKind::Identity;
+    u32 mul = 0xFFFFFFFFu;
+    u32 add = 0;
+};
+
+// Per channel: 0 constant k, 1 texel times m (m = 255 for the texel itself),
+// 2 texel times texel (only the general path does that).
+void channelRule(RasterTextureOp op, RasterArg arg1, RasterArg arg2, u32 diffuse, bool textured, int ch, u32& mul,
+                 u32& add, bool& generic)
+{
+    u32 d = channel(diffuse, ch);
+    bool t1 = isTexture(arg1) && textured;
+    bool t2 = isTexture(arg2) && textured;
+    // Without a texture the texel is opaque white.
+    u32 v1 = isTexture(arg1) ? 255 : d;
+    u32 v2 = isTexture(arg2) ? 255 : d;
+    u32 m = 0, k = 0;
+    switch (normalOp(op)) {
+    case RasterTextureOp::Disable:
+        k = d;
+        break;
+    case RasterTextureOp::SelectArg1:
+        if (t1) m = 255; else k = v1;
+        break;
+    case RasterTextureOp::SelectArg2:
+        if (t2) m = 255; else k = v2;
+        break;
+    default:
+        if (t1 && t2) {
+            generic = true;
+        } else if (t1) {
+            m = v2;
+        } else if (t2) {
+            m = v1;
+        } else {
+            k = div255(v1 * v2);
+        }
+        break;
+    }
+    mul |= m << (8 * ch);
+    add |= k << (8 * ch);
+}
+
+Shade makeShade(const RasterState& s, u32 diffuse, bool textured)
+{
+    Shade sh;
+    sh.mul = 0;
+    sh.add = 0;
+    bool generic = false;
+    for (int ch = 0; ch < 3; ++ch) channelRule(s.colorOp, s.colorArg1, s.colorArg2, diffuse, textured, ch, sh.mul, sh.add, generic);
+    channelRule(s.alphaOp, s.alphaArg1, s.alphaArg2, diffuse, textured, 3, sh.mul, sh.add, generic);
+    if (generic) {
+        sh.kind = ShadeKind::Generic;
+    } else if (sh.mul == 0) {
+        sh.kind = ShadeKind::Const;
+    } else if (sh.mul == 0xFFFFFFFFu && sh.add == 0) {
+        sh.kind = ShadeKind::Identity;
+    } else if ((sh.mul & 0x00FFFFFFu) == 0x00FFFFFFu && (sh.add & 0x00FFFFFFu) == 0) {
+        sh.kind = ShadeKind::AlphaOnly;
+    } else {
+        sh.kind = ShadeKind::Full;
+    }
+    return sh;
+}
+
+template <ShadeKind K>
+RASTER_INLINE u32 shadeTexel(u32 t, u32 m, u32 k)
+{
+    if constexpr (K == ShadeKind::Identity) {
+        return t;
+    } else if constexpr (K == ShadeKind::AlphaOnly) {
+        return (t & 0x00FFFFFFu) | (div255((t >> 24) * (m >> 24)) << 24) | k;
+    } else {
+        u32 b = div255((t & 0xFF) * (m & 0xFF));
+        u32 g = div255(((t >> 8) & 0xFF) * ((m >> 8) & 0xFF));
+        u32 r = div255(((t >> 16) & 0xFF) * ((m >> 16) & 0xFF));
+        u32 a = div255((t >> 24) * (m >> 24));
+        return (b | (g << 8) | (r << 16) | (a << 24)) | k;
+    }
+}
+
+// round((s * a + d * (255 - a)) / 255) per channel, two channels per multiply.
+RASTER_INLINE u32 over(u32 s, u32 d)
+{
+    u32 a = s >> 24;
+    u32 ia = 255 - a;
+    u32 rb = (s & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * ia + 0x00800080u;
+    u32 ag = ((s >> 8) & 0x00FF00FFu) * a + ((d >> 8) & 0x00FF00FFu) * ia + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return rb | ag | kOpaque;
+}
+
+template <ShadeKind K>
+RASTER_INLINE void replaceSpan(u32* __restrict dst, const u32* __restrict src, int n, u32 m, u32 k)
+{
+#pragma omp simd
+    for (int i = 0; i < n; ++i) dst[i] = shadeTexel<K>(src[i], m, k) | kOpaque;
+}
+
+// Blocks that end up fully transparent are skipped and fully opaque ones
+// copied, which makes opaque pictures and empty margins cheap.
+template <ShadeKind K>
+RASTER_INLINE void overSpan(u32* __restrict dst, const u32* __restrict src, int n, u32 m, u32 k)
+{
+    int i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        // A block whose first pixel is translucent is blended without looking further.
+        u32 first = shadeTexel<K>(src[i], m, k) >> 24;
+        if (first == 0 || first == 0xFF) {
+            u32 all = 0xFFFFFFFFu, any = 0;
+#pragma omp simd reduction(& : all) reduction(| : any)
+            for (int j = 0; j < kBlock; ++j) {
+                u32 s = shadeTexel<K>(src[i + j], m, k);
+                all &= s;
+                any |= s;
+            }
+            if ((any >> 24) == 0) continue;
+            if ((all >> 24) == 0xFF) {
+#pragma omp simd
+                for (int j = 0; j < kBlock; ++j) dst[i + j] = shadeTexel<K>(src[i + j], m, k);
+                continue;
+            }
+        }
+#pragma omp simd
+        for (int j = 0; j < kBlock; ++j) dst[i + j] = over(shadeTexel<K>(src[i + j], m, k), dst[i + j]);
+    }
+    for (; i < n; ++i) dst[i] = over(shadeTexel<K>(src[i], m, k), dst[i]);
+}
+
+RASTER_INLINE void fillSpan(u32* __restrict dst, int n, u32 s, BlendKind blend)
+{
+    u32 a = s >> 24;
+    if (blend == BlendKind::Replace || a == 255) {
+        s |= kOpaque;
+#pragma omp simd
+        for (int i = 0; i < n; ++i) dst[i] = s;
+        return;
+    }
+    if (a == 0) return;
+#pragma omp simd
+    for (int i = 0; i < n; ++i) dst[i] = over(s, dst[i]);
+}
+
+// One span of a flat-coloured draw: shade the texels (or the constant) and
+// write or blend them into dst. Only Replace and SrcOver come here.
+RASTER_INLINE void flatSpanBody(u32* dst, const u32* src, int n, ShadeKind kind, u32 m, u32 k, BlendKind blend)
+{
+    if (kind == ShadeKind::Const) {
+        fillSpan(dst, n, k, blend);
+        return;
+    }
+    if (blend == BlendKind::Replace) {
+        switch (kind) {
+        case ShadeKind::Identity:
+            replaceSpan<ShadeKind::Identity>(dst, src, n, m, k);
+            break;
+        case ShadeKind::AlphaOnly:
+            replaceSpan<ShadeKind::AlphaOnly>(dst, src, n, m, k);
+            break;
+        default:
+            replaceSpan<ShadeKind::Full>(dst, src, n, m, k);
+            break;
+        }
+        return;
+    }
+    switch (kind) {
+    case ShadeKind::Identity:
+        overSpan<ShadeKind::Identity>(dst, src, n, m, k);
+        break;
+    case ShadeKind::AlphaOnly:
+        overSpan<ShadeKind::AlphaOnly>(dst, src, n, m, k);
+        break;
+    default:
+        overSpan<ShadeKind::Full>(dst, src, n, m, k);
+        break;
+    }
+}
+
+using FlatSpanFn = void (*)(u32*, const u32*, int, ShadeKind, u32, u32, BlendKind);
+
+void flatSpanBaseline(u32* dst, const u32* src, int n, ShadeKind kind, u32 m, u32 k, BlendKind blend)
+{
+    flatSpanBody(dst, src, n, kind, m, k, blend);
+}
+
+#ifdef RASTER_AVX2
+__attribute__((target("avx2"))) void flatSpanAvx2(u32* dst, const u32* src, int n, ShadeKind kind, u32 m, u32 k,
+                                                  BlendKind blend)
+{
+    flatSpanBody(dst, src, n, kind, m, k, blend);
+}
+#endif
+
+std::atomic<bool> baselineOnly{false};
+
+FlatSpanFn widestKernel()
+{
+#ifdef RASTER_AVX2
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return flatSpanAvx2;
+#endif
+    return flatSpanBaseline;
+}
+
+void flatSpan(u32* dst, const u32* src, int n, ShadeKind kind, u32 m, u32 k, BlendKind blend)
+{
+    static const FlatSpanFn widest = widestKernel();
+    FlatSpanFn fn = baselineOnly.load(std::memory_order_relaxed) ? flatSpanBaseline : widest;
+    fn(dst, src, n, kind, m, k, blend);
+}
+
+// ---------------------------------------------------------------------------
+// One draw.
+
+struct Context {
+    const RasterState* state;
+    Blend blend;
+    std::uint8_t* pixels;
+    int pitch;
+    const std::uint8_t* texels;  // null without a texture
+    int texPitch;
+    Axis ax, ay;
+    int clipX0, clipY0, clipX1, clipY1;  // the writable rectangle [x0, x1) x [y0, y1)
+    u32* source;                          // kChunk texels
+    RasterCounters* counters;
+};
+
+RASTER_INLINE u32 texelAt(const Context& c, int tx, int ty)
+{
+    u32 t;
+    std::memcpy(&t, c.texels + static_cast<std::size_t>(ty) * c.texPitch + static_cast<std::size_t>(tx) * 4, 4);
+    return t;
+}
+
+u32* rowAt(const Context& c, int y) { return reinterpret_cast<u32*>(c.pixels + static_cast<std::size_t>(y) * c.pitch); }
+
+bool usesTexture(const RasterState& s)
+{
+    RasterTextureOp c = normalOp(s.colorOp);
+    RasterTextureOp a = normalOp(s.alphaOp);
+    bool colour = (c == RasterTextureOp::SelectArg1 && isTexture(s.colorArg1)) ||
+                  (c == RasterTextureOp::SelectArg2 && isTexture(s.colorArg2)) ||
+                  (c == RasterTextureOp::Modulate && (isTexture(s.colorArg1) || isTexture(s.colorArg2)));
+    bool alpha = (a == RasterTextureOp::SelectArg1 && isTexture(s.alphaArg1)) ||
+                 (a == RasterTextureOp::SelectArg2 && isTexture(s.alphaArg2)) ||
+                 (a == RasterTextureOp::Modulate && (isTexture(s.alphaArg1) || isTexture(s.alphaArg2)));
+    return colour || alpha;
+}
+
+// The general per-pixel path for one span: any shading, any blend, Gouraud colour.
+void genericSpan(const Context& c, const Triangle& t, int py, int x0, int x1)
+{
+    u32* row = rowAt(c, py);
+    Dda du, dv, dc[4];
+    bool textured = c.texels != nullptr;
+    if (textured) {
+        du.start(t.u, x0, py);
+        dv.start(t.v, x0, py);
+    }
+    if (!t.flat) {
+        for (int ch = 0; ch < 4; ++ch) dc[ch].start(t.col[ch], x0, py);
+    }
+    for (int px = x0; px < x1; ++px) {
+        u32 texel = 0xFFFFFFFFu;
+        if (textured) {
+            texel = texelAt(c, mapTexel(du.q, c.ax), mapTexel(dv.q, c.ay));
+            du.step();
+            dv.step();
+        }
+        u32 diffuse = t.colour;
+        if (!t.flat) {
+            diffuse = 0;
+            for (int ch = 0; ch < 4; ++ch) {
+                i64 v = std::min<i64>(255, std::max<i64>(0, dc[ch].q));
+                diffuse |= static_cast<u32>(v) << (8 * ch);
+                dc[ch].step();
+            }
+        }
+        row[px] = blendPixel(c.blend, shadePixel(*c.state, texel, diffuse), row[px]);
+    }
+}
+
+RASTER_INLINE u32 load32(const std::uint8_t* p)
+{
+    u32 t;
+    std::memcpy(&t, p, 4);
+    return t;
+}
+
+// Fetches n texels along a row of a triangle into out and moves the steppers on.
+void gather(const Context& c, Dda& du, Dda& dv, u32* __restrict out, int n)
+{
+    // Local copies keep the steppers in registers.
+    Dda u = du, v = dv;
+    const std::uint8_t* base = c.texels;
+    if (c.ax.mask >= 0 && c.ay.mask >= 0) {
+        const std::size_t pitch = static_cast<std::size_t>(c.texPitch);
+        const i64 mx = c.ax.mask, my = c.ay.mask;
+        for (int i = 0; i < n; ++i) {
+            out[i] = load32(base + static_cast<std::size_t>(v.q & my) * pitch + static_cast<std::size_t>(u.q & mx) * 4);
+            u.step();
+            v.step();
+        }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            out[i] = texelAt(c, mapTexel(u.q, c.ax), mapTexel(v.q, c.ay));
+            u.step();
+            v.step();
+        }
+    }
+    du = u;
+    dv = v;
+}
+
+// The texel coordinate along a row, q(k) = q0 + qa k + floor((r0 + ra k) / d)
+// after k steps, with the fraction (r0 + ra k) / d evaluated in double precision.
+// Its error stays below 2^-35 for rows of up to 2^15 pixels, so the floor is
+// exact wherever the fraction is farther than kSlack from an integer; the few
+// pixels closer than that are decided by the exact stepper instead.
+struct RowFraction {
+    i64 q0, qa;
+    double f0, fa;
+};
+
+constexpr double kSlack = 1.0 / (1 << 30);
+
+RowFraction rowFraction(const Dda& d)
+{
+    return {d.q, d.qa, static_cast<double>(d.r) / static_cast<double>(d.d),
+            static_cast<double>(d.ra) / static_cast<double>(d.d)};
+}
+
+// Texels of pixels [from, from + n) of a row for wrapped power-of-two sizes.
+// False (and nothing fetched) when some coordinate is too close to call.
+RASTER_INLINE bool wrapGatherBody(const u32* __restrict tex, const RowFraction& u, const RowFraction& v, int from,
+                                  int n, u32 mx, u32 my, u32 stride, u32* __restrict out)
+{
+    u32 index[kChunk];
+    int unsure = 0;
+#pragma omp simd reduction(| : unsure)
+    for (int i = 0; i < n; ++i) {
+        int k = from + i;
+        double dk = k;
+        double fu = u.f0 + dk * u.fa;
+        double fv = v.f0 + dk * v.fa;
+        int lu = static_cast<int>(fu - kSlack), hu = static_cast<int>(fu + kSlack);
+        int lv = static_cast<int>(fv - kSlack), hv = static_cast<int>(fv + kSlack);
+        unsure |= static_cast<int>(lu != hu) | static_cast<int>(lv != hv);
+        u32 tu = static_cast<u32>(u.q0) + static_cast<u32>(u.qa) * static_cast<u32>(k) + static_cast<u32>(hu);
+        u32 tv = static_cast<u32>(v.q0) + static_cast<u32>(v.qa) * static_cast<u32>(k) + static_cast<u32>(hv);
+        index[i] = (tv & my) * stride + (tu & mx);
+    }
+    if (unsure != 0) return false;
+#pragma omp simd
+    for (int i = 0; i < n; ++i) out[i] = tex[index[i]];
+    return true;
+}
+
+#ifdef RASTER_AVX2
+__attribute__((target("avx2"))) bool wrapGatherAvx2(const u32* tex, const RowFraction& u, const RowFraction& v,
+                                                    int from, int n, u32 mx, u32 my, u32 stride, u32* out)
+{
+    return wrapGatherBody(tex, u, v, from, n, mx, my, stride, out);
+}
+#endif
+
+
+// Only worth it with AVX2 (double-to-int conversions and 32-bit multiplies in
+// vectors); elsewhere the exact stepper alone is faster.
+bool wideGather()
+{
+#ifdef RASTER_AVX2
+    static const bool wide = SoftwareRasterizer::hasWideKernels();
+    return wide && !baselineOnly.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
+bool wrapGather(const u32* tex, const RowFraction& u, const RowFraction& v, int from, int n, u32 mx, u32 my,
+                u32 stride, u32* out)
+{
+#ifdef RASTER_AVX2
+    return wrapGatherAvx2(tex, u, v, from, n, mx, my, stride, out);
+#else
+    return wrapGatherBody(tex, u, v, from, n, mx, my, stride, out);
+#endif
+}
+
+void drawTriangle(const Context& c, const Triangle& t)
+{
+    c.counters->triangles += 1;
+    i64 y0 = std::max<i64>(c.clipY0, ceilDiv(t.minY, 256));
+    i64 y1 = std::min<i64>(c.clipY1, floorDiv(t.maxY, 256) + 1);
+    if (y0 >= y1) return;
+    i64 lo = std::max<i64>(c.clipX0, ceilDiv(t.minX, 256));
+    i64 hi = std::min<i64>(c.clipX1, floorDiv(t.maxX, 256) + 1);
+    if (lo >= hi) return;
+
+    bool textured = c.texels != nullptr && usesTexture(*c.state);
+    Shade shade;
+    bool generic = !t.flat || c.blend.kind == BlendKind::Generic;
+    if (!generic) {
+        shade = makeShade(*c.state, t.colour, textured);
+        generic = shade.kind == ShadeKind::Generic;
+    }
+    for (i64 py = y0; py < y1; ++py) {
+        int x0, x1;
+        if (!rowSpan(t, py, lo, hi, x0, x1)) continue;
+        c.counters->pixels += static_cast<std::uint64_t>(x1 - x0);
+        if (generic) {
+            genericSpan(c, t, static_cast<int>(py), x0, x1);
+            continue;
+        }
+        u32* row = rowAt(c, static_cast<int>(py));
+        if (shade.kind == ShadeKind::Const) {
+            flatSpan(row + x0, nullptr, x1 - x0, shade.kind, shade.mul, shade.add, c.blend.kind);
+            continue;
+        }
+        Dda du, dv;
+        du.start(t.u, x0, py);
+        dv.start(t.v, x0, py);
+        if (c.ax.mask >= 0 && c.ay.mask >= 0 && wideGather()) {
+            RowFraction fu = rowFraction(du), fv = rowFraction(dv);
+            const u32* tex = reinterpret_cast<const u32*>(c.texels);
+            u32 stride = static_cast<u32>(c.texPitch / 4);
+            for (int x = x0; x < x1; x += kChunk) {
+                int n = std::min(kChunk, x1 - x);
+                if (!wrapGather(tex, fu, fv, x - x0, n, static_cast<u32>(c.ax.mask), static_cast<u32>(c.ay.mask),
+                                stride, c.source)) {
+                    Dda eu, ev;
+                    eu.start(t.u, x, py);
+                    ev.start(t.v, x, py);
+                    gather(c, eu, ev, c.source, n);
+                }
+                flatSpan(row + x, c.source, n, shade.kind, shade.mul, shade.add, c.blend.kind);
+            }
+            continue;
+        }
+        for (int x = x0; x < x1; x += kChunk) {
+            int n = std::min(kChunk, x1 - x);
+            gather(c, du, dv, c.source, n);
+            flatSpan(row + x, c.source, n, shade.kind, shade.mul, shade.add, c.blend.kind);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Clipping far triangles (rare: extreme zooms).
+
+ClipVertex lerp(const ClipVertex& a, const ClipVertex& b, double s)
+{
+    ClipVertex r;
+    r.x = a.x + (b.x - a.x) * s;
+    r.y = a.y + (b.y - a.y) * s;
+    r.u = a.u + (b.u - a.u) * s;
+    r.v = a.v + (b.v - a.v) * s;
+    for (int k = 0; k < 4; ++k) r.c[k] = a.c[k] + (b.c[k] - a.c[k]) * s;
+    return r;
+}
+
+// Keeps the part of the polygon where sign * coordinate <= limit.
+int clipPolygon(const ClipVertex* in, int n, ClipVertex* out, bool useX, double sign, double limit)
+{
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        const ClipVertex& a = in[i];
+        const ClipVertex& b = in[(i + 1) % n];
+        double da = sign * (useX ? a.x : a.y) - limit;
+        double db = sign * (useX ? b.x : b.y) - limit;
+        if (da <= 0) out[m++] = a;
+        if ((da < 0 && db > 0) || (da > 0 && db < 0)) out[m++] = lerp(a, b, da / (da - db));
+    }
+    return m;
+}
+
+bool validTarget(const RasterTarget& t)
+{
+    return t.pixels != nullptr && t.width > 0 && t.height > 0 && t.width <= kMaxSize && t.height <= kMaxSize &&
+           t.pitch >= t.width * 4 && t.pitch % 4 == 0 && reinterpret_cast<std::uintptr_t>(t.pixels) % 4 == 0;
+}
+
+bool validTexture(const RasterTexture* t)
+{
+    return t != nullptr && t->texels != nullptr && t->width > 0 && t->height > 0 && t->width <= kMaxSize &&
+           t->height <= kMaxSize && t->pitch >= t->width * 4 && t->pitch % 4 == 0 &&
+           reinterpret_cast<std::uintptr_t>(t->texels) % 4 == 0;
+}
+
+// ---------------------------------------------------------------------------
+// Rectangles: a strip of two triangles that forms an axis-aligned rectangle
+// with one affine texture mapping and one colour. The union of the two
+// triangles under the fill rule is the half-open rectangle, and both share the
+// same exact mapping, so it is drawn row by row with per-column texel offsets.
+
+bool samePlane(const Plane& p, const Plane& q)
+{
+    return p.a * q.d == q.a * p.d && p.b * q.d == q.b * p.d && p.c * q.d == q.c * p.d;
+}
+
+// Steps a plane down the rows (its value does not depend on the column).
+Dda rowStepper(const Plane& p, i64 y0)
+{
+    Plane q;
+    q.a = p.b;
+    q.c = p.c;
+    q.d = p.d;
+    Dda d;
+    d.start(q, y0, 0);
+    return d;
+}
+
+bool drawRectangle(const Context& c, const RasterVertex* v, int texWidth, int texHeight,
+                   std::vector<std::ptrdiff_t>& columns)
+{
+    SnapVertex s[4];
+    for (int k = 0; k < 4; ++k) {
+        if (!finite(v[k]) || !insideGuard(v[k])) return false;
+        s[k] = snap(toClip(v[k]), texWidth, texHeight);
+    }
+    // A parallelogram whose diagonal is v1-v2, with axis-parallel sides.
+    if (s[0].X + s[3].X != s[1].X + s[2].X || s[0].Y + s[3].Y != s[1].Y + s[2].Y) return false;
+    bool horizontalFirst = s[0].Y == s[1].Y && s[0].X == s[2].X;
+    bool verticalFirst = s[0].X == s[1].X && s[0].Y == s[2].Y;
+    if (!horizontalFirst && !verticalFirst) return false;
+    if (s[1].colour != s[0].colour || s[2].colour != s[0].colour || s[3].colour != s[0].colour) return false;
+    Triangle t0, t1;
+    if (!setUp(s[0], s[1], s[2], c.state->cull, t0) || !setUp(s[2], s[1], s[3], c.state->cull, t1)) return false;
+
+    bool textured = c.texels != nullptr && usesTexture(*c.state);
+    bool transposed = false;
+    if (textured) {
+        if (!samePlane(t0.u, t1.u) || !samePlane(t0.v, t1.v)) return false;
+        if (t0.u.b == 0 && t0.v.a == 0) {
+            transposed = false;
+        } else if (t0.u.a == 0 && t0.v.b == 0) {
+            transposed = true;
+        } else {
+            return false;
+        }
+    }
+
+    c.counters->rectangles += 1;
+    c.counters->triangles += 2;
+    i64 minX = std::min(s[0].X, s[3].X), maxX = std::max(s[0].X, s[3].X);
+    i64 minY = std::min(s[0].Y, s[3].Y), maxY = std::max(s[0].Y, s[3].Y);
+    int x0 = static_cast<int>(std::max<i64>(c.clipX0, ceilDiv(minX, 256)));
+    int x1 = static_cast<int>(std::min<i64>(c.clipX1, ceilDiv(maxX, 256)));
+    int y0 = static_cast<int>(std::max<i64>(c.clipY0, ceilDiv(minY, 256)));
+    int y1 = static_cast<int>(std::min<i64>(c.clipY1, ceilDiv(maxY, 256)));
+    if (x0 >= x1 || y0 >= y1) return true;
+    int w = x1 - x0;
+    c.counters->pixels += static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(y1 - y0);
+
+    Shade shade;
+    bool generic = c.blend.kind == BlendKind::Generic;
+    if (!generic) {
+        shade = makeShade(*c.state, t0.colour, textured);
+        generic = shade.kind == ShadeKind::Generic;
+    }
+    if (generic) {
+        for (int py = y0; py < y1; ++py) genericSpan(c, t0, py, x0, x1);
+        return true;
+    }
+    if (shade.kind == ShadeKind::Const) {
+        for (int py = y0; py < y1; ++py) flatSpan(rowAt(c, py) + x0, nullptr, w, shade.kind, shade.mul, shade.add, c.blend.kind);
+        return true;
+    }
+
+    // Byte offsets of the texels of each column, and the stepper of the rows.
+    if (columns.size() < static_cast<std::size_t>(w)) columns.resize(static_cast<std::size_t>(w));
+    std::ptrdiff_t* cols = columns.data();
+    const Plane& across = transposed ? t0.v : t0.u;
+    const Axis& acrossAxis = transposed ? c.ay : c.ax;
+    std::ptrdiff_t acrossScale = transposed ? c.texPitch : 4;
+    const Plane& down = transposed ? t0.u : t0.v;
+    const Axis& downAxis = transposed ? c.ax : c.ay;
+    std::ptrdiff_t downScale = transposed ? 4 : c.texPitch;
+    {
+        Dda d;
+        d.start(across, x0, 0);
+        for (int i = 0; i < w; ++i) {
+            cols[i] = static_cast<std::ptrdiff_t>(mapTexel(d.q, acrossAxis)) * acrossScale;
+            d.step();
+        }
+    }
+    bool contiguous = true;
+    for (int i = 1; i < w && contiguous; ++i) contiguous = cols[i] == cols[0] + 4 * static_cast<std::ptrdiff_t>(i);
+
+    Dda rows = rowStepper(down, y0);
+    for (int py = y0; py < y1; ++py) {
+        const std::uint8_t* texRow = c.texels + static_cast<std::ptrdiff_t>(mapTexel(rows.q, downAxis)) * downScale;
+        rows.step();
+        u32* out = rowAt(c, py) + x0;
+        if (contiguous) {
+            flatSpan(out, reinterpret_cast<const u32*>(texRow + cols[0]), w, shade.kind, shade.mul, shade.add,
+                     c.blend.kind);
+            continue;
+        }
+        for (int x = 0; x < w; x += kChunk) {
+            int n = std::min(kChunk, w - x);
+            for (int i = 0; i < n; ++i) std::memcpy(&c.source[i], texRow + cols[x + i], 4);
+            flatSpan(out + x, c.source, n, shade.kind, shade.mul, shade.add, c.blend.kind);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+SoftwareRasterizer::SoftwareRasterizer() : source_(kChunk), columns_(1024) {}
+
+void SoftwareRasterizer::useBaselineKernels(bool on) { baselineOnly.store(on, std::memory_order_relaxed); }
+
+bool SoftwareRasterizer::hasWideKernels()
+{
+#ifdef RASTER_AVX2
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+void SoftwareRasterizer::drawTriangleStrip(const RasterTarget& target, const RasterTexture* texture,
+                                           const RasterState& state, const RasterVertex* vertices,
+                                           unsigned primitiveCount)
+{
+    counters_.drawCalls += 1;
+    if (vertices == nullptr || primitiveCount == 0 || !validTarget(target)) return;
+
+    Context c;
+    c.state = &state;
+    c.blend = makeBlend(state);
+    c.pixels = target.pixels;
+    c.pitch = target.pitch;
+    bool haveTexture = validTexture(texture);
+    c.texels = haveTexture ? texture->texels : nullptr;
+    c.texPitch = haveTexture ? texture->pitch : 0;
+    int texWidth = haveTexture ? texture->width : 1;
+    int texHeight = haveTexture ? texture->height : 1;
+    c.ax = makeAxis(texWidth, state.addressU);
+    c.ay = makeAxis(texHeight, state.addressV);
+    i64 vx0 = std::max(0, state.viewport.x);
+    i64 vy0 = std::max(0, state.viewport.y);
+    i64 vx1 = static_cast<i64>(state.viewport.x) + std::max(0, state.viewport.width);
+    i64 vy1 = static_cast<i64>(state.viewport.y) + std::max(0, state.viewport.height);
+    c.clipX0 = static_cast<int>(vx0);
+    c.clipY0 = static_cast<int>(vy0);
+    c.clipX1 = static_cast<int>(std::min<i64>(vx1, target.width));
+    c.clipY1 = static_cast<int>(std::min<i64>(vy1, target.height));
+    if (c.clipX0 >= c.clipX1 || c.clipY0 >= c.clipY1) return;
+    c.source = source_.data();
+    c.counters = &counters_;
+
+    if (primitiveCount == 2 && drawRectangle(c, vertices, texWidth, texHeight, columns_)) return;
+
+    for (unsigned i = 0; i < primitiveCount; ++i) {
+        // Odd triangles of a strip keep the winding of the even ones.
+        const RasterVertex* v[3] = {&vertices[i], &vertices[i + 1], &vertices[i + 2]};
+        if (i % 2 == 1) std::swap(v[0], v[1]);
+        if (!finite(*v[0]) || !finite(*v[1]) || !finite(*v[2])) continue;
+        if (insideGuard(*v[0]) && insideGuard(*v[1]) && insideGuard(*v[2])) {
+            Triangle t;
+            if (setUp(snap(toClip(*v[0]), texWidth, texHeight), snap(toClip(*v[1]), texWidth, texHeight),
+                      snap(toClip(*v[2]), texWidth, texHeight), state.cull, t)) {
+                drawTriangle(c, t);
+            }
+            continue;
+        }
+        ClipVertex a[8], b[8];
+        a[0] = toClip(*v[0]);
+        a[1] = toClip(*v[1]);
+        a[2] = toClip(*v[2]);
+        int n = 3;
+        n = clipPolygon(a, n, b, true, 1.0, kGuard);
+        n = clipPolygon(b, n, a, true, -1.0, kGuard);
+        n = clipPolygon(a, n, b, false, 1.0, kGuard);
+        n = clipPolygon(b, n, a, false, -1.0, kGuard);
+        for (int k = 1; k + 1 < n; ++k) {
+            Triangle t;
+            if (setUp(snap(a[0], texWidth, texHeight), snap(a[k], texWidth, texHeight),
+                      snap(a[k + 1], texWidth, texHeight), state.cull, t)) {
+                drawTriangle(c, t);
+            }
+        }
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+#include "sound/OggFileReader.h"
+
+#include "platform/FileServices.h"
+
+#include <climits>
+#include <cstring>
+
+namespace {
+
+size_t readBytes(void* destination, size_t size, size_t count, void* source)
+{
+    return std::fread(destination, size, count, static_cast<std::FILE*>(source));
+}
+
+int seekBytes(void* source, ogg_int64_t offset, int origin)
+{
+    return ::fseeko(static_cast<std::FILE*>(source), static_cast<off_t>(offset), origin);
+}
+
+long tellBytes(void* source) { return static_cast<long>(::ftello(static_cast<std::FILE*>(source))); }
+
+// The decoder never closes the file: that is done here, through the platform layer.
+const ov_callbacks kCallbacks = {readBytes, seekBytes, nullptr, tellBytes};
+
+}  // namespace
+
+OggFileReader::OggFileReader() { std::memset(&decoder, 0, sizeof decoder); }
+
+OggFileReader::~OggFileReader() { close(); }
+
+void OggFileReader::close()
+{
+    if (!isOpen) return;
+    ov_clear(&decoder);
+    platform::closeFile(file);
+    file = nullptr;
+    info = nullptr;
+    isOpen = 0;
+}
+
+int OggFileReader::open(const char* path)
+{
+    close();
+    file = platform::openFile(path, "rb");
+    if (file == nullptr) return 0;
+    if (ov_open_callbacks(file, &decoder, nullptr, 0, kCallbacks) != 0) {
+        platform::closeFile(file);
+        file = nullptr;
+        return 0;
+    }
+    info = ov_info(&decoder, -1);
+    if (info == nullptr) {
+        ov_clear(&decoder);
+        platform::closeFile(file);
+        file = nullptr;
+        return 0;
+    }
+    link = 0;
+    isOpen = 1;
+    decodedBytes = 0;
+    return 1;
+}
+
+bool OggFileReader::rewind()
+{
+    if (!isOpen) return false;
+    return ov_pcm_seek(&decoder, 0) == 0;
+}
+
+int OggFileReader::read(char* destination, DWORD count)
+{
+    if (!isOpen) return 1;
+    bool justRewound = false;
+    while (count > 0) {
+        int want = count > static_cast<DWORD>(INT_MAX) ? INT_MAX : static_cast<int>(count);
+        long got = ov_read(&decoder, destination, want, 0, 2, 1, &link);
+        if (got <= 0) {
+            if ((loop & kLoop) != 0 && !justRewound) {
+                ov_pcm_seek(&decoder, 0);
+                justRewound = true;
+                continue;
+            }
+            return 1;
+        }
+        justRewound = false;
+        decodedBytes += static_cast<std::uint32_t>(got);
+        destination += got;
+        count -= static_cast<DWORD>(got);
+    }
+    return 0;
+}

@@ -1,0 +1,39 @@
+// Decodes an Ogg Vorbis file with libvorbisfile into 16-bit little-endian PCM,
+// optionally looping back to the first sample at the end.
+#pragma once
+
+#include "platform/WinTypes.h"
+
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+
+#include <cstdint>
+#include <cstdio>
+
+class OggFileReader {
+public:
+    static constexpr BYTE kLoop = 0x01;
+
+    OggFileReader();
+    OggFileReader(const OggFileReader&) = delete;
+    OggFileReader& operator=(const OggFileReader&) = delete;
+    virtual ~OggFileReader();
+
+    // 1, or 0 with everything opened so far closed again.
+    int open(const char* path);
+    void close();
+    // Back to the first sample; false when the decoder cannot seek there.
+    bool rewind();
+    // Fills count bytes. 1 when the file ended (without the loop bit) before they
+    // were all delivered, else 0. With the loop bit, a file that yields nothing
+    // right after going back to its start ends too.
+    int read(char* destination, DWORD count);
+
+    OggVorbis_File decoder;
+    vorbis_info* info = nullptr;
+    std::FILE* file = nullptr;
+    int link = 0;
+    BYTE isOpen = 0;
+    BYTE loop = 0;
+    std::uint32_t decodedBytes = 0;
+};

@@ -1,0 +1,359 @@
+#include "sound/StreamSound.h"
+
+#include "platform/TimeServices.h"
+#include "sound/SoundDevice.h"
+
+#include <cmath>
+#include <cstdint>
+
+StreamSound::StreamSound() { InitializeCriticalSection(&lock); }
+
+StreamSound::~StreamSound()
+{
+    release();
+    if (usable()) {
+        DeleteCriticalSection(&lock);
+    } else {
+        // The abandoned refill thread may still hold the decoder: leave it be.
+        reader.isOpen = 0;
+    }
+}
+
+bool StreamSound::usable()
+{
+    if (abandonedThread == nullptr) return true;
+    DWORD code = 0;
+    if (GetExitCodeThread(abandonedThread, &code) && code == STILL_ACTIVE) return false;
+    // It has ended at last: clean up after it as a stop would have.
+    CloseHandle(abandonedThread);
+    abandonedThread = nullptr;
+    EnterCriticalSection(&lock);
+    releaseNotifications();
+    LeaveCriticalSection(&lock);
+    return true;
+}
+
+void StreamSound::release()
+{
+    stop();
+    if (!usable()) {
+        // The buffer, the notifications and the decoder stay with the thread that did not end.
+        if (device != nullptr) device->unregisterSound(this);
+        device = nullptr;
+        return;
+    }
+    if (buffer != nullptr) {
+        buffer->Release();
+        buffer = nullptr;
+    }
+    if (device != nullptr) device->unregisterSound(this);
+    device = nullptr;
+    reader.close();
+    name.clear();
+}
+
+int StreamSound::open(const char* path, SoundDevice* soundDevice, int soundCategory, int segmentCount,
+                      int bufferSeconds)
+{
+    release();
+    if (!usable()) return 0;
+    device = soundDevice;
+    category = soundCategory;
+    segments = segmentCount;
+    seconds = bufferSeconds;
+    if (!reader.open(path)) return 0;
+    // Without segments or time there is no layout (and nothing to divide by).
+    if (segments <= 0 || seconds <= 0 || reader.info->channels < 1 || reader.info->rate < 1) {
+        reader.close();
+        return 0;
+    }
+
+    format = WAVEFORMATEX{};
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = static_cast<WORD>(reader.info->channels);
+    format.nSamplesPerSec = static_cast<DWORD>(reader.info->rate);
+    format.wBitsPerSample = 16;
+    format.nBlockAlign = static_cast<WORD>(format.nChannels * 2);
+    format.nAvgBytesPerSec = format.nBlockAlign * format.nSamplesPerSec;
+    format.cbSize = 0;
+
+    std::uint64_t total64 = std::uint64_t{static_cast<std::uint32_t>(seconds)} * format.nAvgBytesPerSec;
+    if (total64 > DSBSIZE_MAX) {
+        reader.close();
+        return 0;
+    }
+    auto total = static_cast<DWORD>(total64);
+    auto n = static_cast<DWORD>(segments);
+    DWORD per = total / n;
+    DWORD bufferBytes = total - n * (per % 4);
+    segmentSize = bufferBytes / n - (bufferBytes / n) % format.nBlockAlign;
+
+    bufferDesc = DSBUFFERDESC{};
+    bufferDesc.dwSize = sizeof(DSBUFFERDESC);
+    bufferDesc.dwFlags = DSBCAPS_LOCSOFTWARE | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPOSITIONNOTIFY |
+                         DSBCAPS_GLOBALFOCUS | DSBCAPS_GETCURRENTPOSITION2;
+    bufferDesc.dwBufferBytes = bufferBytes;
+    bufferDesc.lpwfxFormat = &format;
+    bufferDesc.guid3DAlgorithm = DS3DALG_DEFAULT;
+
+    if (device == nullptr || device->directSound == nullptr) {
+        reader.close();
+        return 0;
+    }
+    IDirectSoundBuffer* first = nullptr;
+    if (FAILED(device->directSound->CreateSoundBuffer(&bufferDesc, &first, nullptr))) {
+        reader.close();
+        return 0;
+    }
+    void* buffer8 = nullptr;
+    HRESULT hr = first->QueryInterface(IID_IDirectSoundBuffer8, &buffer8);
+    first->Release();
+    if (FAILED(hr)) {
+        reader.close();
+        return 0;
+    }
+    buffer = static_cast<IDirectSoundBuffer8*>(buffer8);
+
+    volume = 0;
+    pan = 0;
+    fade = Fade{};
+    device->registerSound(this);
+    name = path;
+    return 1;
+}
+
+int StreamSound::play(int newVolume, int newPan)
+{
+    if (!usable() || buffer == nullptr) return 0;
+    stop();
+    if (!usable()) return 0;
+    // No refill thread runs from here until startNotifications creates it.
+    if (reader.isOpen) reader.rewind();
+    writeCursor = 0;
+    queued = 0;
+    if (!refillSegments(segments)) return 0;
+    if (!startNotifications()) return 0;
+
+    buffer->SetVolume(device->mapVolume(category, newVolume));
+    volume = newVolume;
+    buffer->SetPan(newPan);
+    pan = newPan;
+    buffer->SetCurrentPosition(0);
+    playing = 1;
+    if (FAILED(buffer->Play(0, 0, DSBPLAY_LOOPING))) {
+        stop();
+        playing = 0;
+        return 0;
+    }
+    return 1;
+}
+
+int StreamSound::refillSegments(int count)
+{
+    DWORD bytes = static_cast<DWORD>(count) * segmentSize;
+    LPVOID first = nullptr;
+    LPVOID second = nullptr;
+    DWORD firstBytes = 0;
+    DWORD secondBytes = 0;
+    HRESULT hr = buffer->Lock(writeCursor, bytes, &first, &firstBytes, &second, &secondBytes, 0);
+    if (hr == DSERR_BUFFERLOST) {
+        buffer->Restore();
+        hr = buffer->Lock(writeCursor, bytes, &first, &firstBytes, &second, &secondBytes, 0);
+    }
+    if (FAILED(hr)) return 0;
+    int ended = reader.read(static_cast<char*>(first), firstBytes);
+    if (!ended && second != nullptr) ended = reader.read(static_cast<char*>(second), secondBytes);
+    buffer->Unlock(first, firstBytes, second, secondBytes);
+    // The segment in which the file ends is not counted.
+    if (!ended) {
+        writeCursor = (writeCursor + bytes) % bufferDesc.dwBufferBytes;
+        queued += count;
+    }
+    return 1;
+}
+
+int StreamSound::startNotifications()
+{
+    void* object = nullptr;
+    if (FAILED(buffer->QueryInterface(IID_IDirectSoundNotify, &object))) return 0;
+    notify = static_cast<IDirectSoundNotify*>(object);
+    notifyEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    stopEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (notifyEvent == nullptr || stopEvent == nullptr) {
+        releaseNotifications();
+        return 0;
+    }
+    waitHandles = {notifyEvent, stopEvent};
+    positions.clear();
+    for (std::int32_t k = 0; k < segments; ++k) {
+        DSBPOSITIONNOTIFY p;
+        p.dwOffset = static_cast<DWORD>(k + 1) * segmentSize - 1;
+        p.hEventNotify = notifyEvent;
+        positions.push_back(p);
+    }
+    if (FAILED(notify->SetNotificationPositions(static_cast<DWORD>(positions.size()), positions.data()))) {
+        releaseNotifications();
+        return 0;
+    }
+    threadDone = 0;
+    thread = CreateThread(nullptr, 0, streamThreadStart, this, 0, &threadId);
+    // Without its refill thread the buffer would loop its first fill for ever.
+    if (thread == nullptr) {
+        releaseNotifications();
+        return 0;
+    }
+    return 1;
+}
+
+void StreamSound::releaseNotifications()
+{
+    if (notify == nullptr) return;
+    notify->Release();
+    notify = nullptr;
+    positions.clear();
+    waitHandles.clear();
+    if (notifyEvent != nullptr) CloseHandle(notifyEvent);
+    if (stopEvent != nullptr) CloseHandle(stopEvent);
+    notifyEvent = nullptr;
+    stopEvent = nullptr;
+}
+
+DWORD StreamSound::streamThreadStart(LPVOID stream) { return static_cast<StreamSound*>(stream)->streamThread(); }
+
+DWORD StreamSound::streamThread()
+{
+    for (;;) {
+        if (threadDone) return 0;
+        DWORD r = MsgWaitForMultipleObjects(static_cast<DWORD>(waitHandles.size()), waitHandles.data(), FALSE,
+                                            INFINITE, QS_ALLINPUT);
+        if (r == WAIT_OBJECT_0 + 1) return 0;
+        if (r != WAIT_OBJECT_0) continue;
+        EnterCriticalSection(&lock);
+        --queued;
+        if (!refillSegments(1)) {
+            LeaveCriticalSection(&lock);
+            return 0;
+        }
+        if (queued <= 0 || applyFadeStep()) {
+            // Played out, or faded to silence. The owner joins this thread and
+            // releases the notifications.
+            buffer->Stop();
+            threadDone = 1;
+            playing = 0;
+        }
+        LeaveCriticalSection(&lock);
+    }
+}
+
+bool StreamSound::applyFadeStep()
+{
+    if ((fade.flags & kVolumeFadeActive) == 0) return false;
+    volume += fade.volumeStep;
+    if ((fade.volumeStep < 0 && volume <= fade.volumeTarget) || (fade.volumeStep > 0 && volume >= fade.volumeTarget)) {
+        volume = fade.volumeTarget;
+        fade.flags &= ~kVolumeFadeActive;
+    }
+    buffer->SetVolume(device->mapVolume(category, volume));
+    return volume <= -9600 && (fade.flags & kStopAtSilence) != 0;
+}
+
+int StreamSound::stop()
+{
+    if (!usable()) return 1;
+    if (notify == nullptr) return 1;
+    buffer->Stop();
+    if (!stopThread(kStopTries)) return 1;
+    EnterCriticalSection(&lock);
+    releaseNotifications();
+    LeaveCriticalSection(&lock);
+    return 1;
+}
+
+bool StreamSound::stopThread(int tries)
+{
+    if (thread == nullptr) return true;
+    SetEvent(stopEvent);
+    DWORD code = 0;
+    int used = 0;
+    while (used < tries && GetExitCodeThread(thread, &code) && code == STILL_ACTIVE) {
+        Sleep(kStopPollMilliseconds);
+        ++used;
+    }
+    if (used == tries && GetExitCodeThread(thread, &code) && code == STILL_ACTIVE) {
+        // There is no safe way to end a thread from outside: give up on it, and
+        // leave everything it may still touch alone until it is seen to have ended.
+        abandonedThread = thread;
+        thread = nullptr;
+        return false;
+    }
+    CloseHandle(thread);
+    thread = nullptr;
+    return true;
+}
+
+int StreamSound::setVolume(int newVolume)
+{
+    if (!usable() || buffer == nullptr) return 0;
+    EnterCriticalSection(&lock);
+    buffer->SetVolume(device->mapVolume(category, newVolume));
+    volume = newVolume;
+    LeaveCriticalSection(&lock);
+    return 1;
+}
+
+int StreamSound::setPan(int newPan)
+{
+    if (!usable() || buffer == nullptr) return 0;
+    EnterCriticalSection(&lock);
+    buffer->SetPan(newPan);
+    pan = newPan;
+    LeaveCriticalSection(&lock);
+    return 1;
+}
+
+int StreamSound::setLinearVolume(float gain)
+{
+    if (!usable() || buffer == nullptr) return 0;
+    EnterCriticalSection(&lock);
+    float v = 2000.0f * std::log10(gain);
+    int mapped;
+    if (std::isnan(v) || v < -9600.0f) {
+        mapped = -9600;
+    } else if (v > 0.0f) {
+        mapped = 0;
+    } else {
+        mapped = static_cast<int>(v);
+    }
+    int result = setVolume(mapped);
+    LeaveCriticalSection(&lock);
+    return result;
+}
+
+void StreamSound::fadeVolumeTo(int target, int step)
+{
+    if (!usable() || buffer == nullptr) return;
+    EnterCriticalSection(&lock);
+    fade.volumeTarget = target;
+    fade.volumeStep = step;
+    fade.flags |= kVolumeFadeActive;
+    LeaveCriticalSection(&lock);
+}
+
+int StreamSound::fadeOut(int step)
+{
+    if (!usable() || buffer == nullptr || step >= 0) return 0;
+    EnterCriticalSection(&lock);
+    fade.volumeStep = step;
+    fade.volumeTarget = -9600;
+    fade.flags |= kVolumeFadeActive | kStopAtSilence;
+    LeaveCriticalSection(&lock);
+    return 1;
+}
+
+void StreamSound::setLoop(BYTE flag)
+{
+    if (!usable() || buffer == nullptr) return;
+    EnterCriticalSection(&lock);
+    reader.loop = flag;
+    LeaveCriticalSection(&lock);
+}

@@ -1,0 +1,107 @@
+// An Ogg Vorbis file streamed through a looping DirectSound buffer of equal
+// segments. Each time playback passes the end of a segment the buffer signals
+// an event, and the stream's refill thread decodes the next part of the file
+// into the segment just played, advances a running fade by one step and stops
+// the stream at the end of a file that does not loop, or at silence after a
+// fade-out.
+//
+// Threads: the window's thread calls every operation; the refill thread works
+// under the stream's lock, which setVolume, setPan, setLinearVolume,
+// fadeVolumeTo, fadeOut and setLoop take too. The decoder is used by the
+// window's thread only while no refill thread runs. A refill thread that has
+// ended (the stream played out) is joined by the next play, stop or release;
+// the notification objects are cleaned up there, never by the thread itself.
+#pragma once
+
+#include "platform/DirectSound.h"
+#include "platform/Threads.h"
+#include "sound/OggFileReader.h"
+#include "sound/SoundObject.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class SoundDevice;
+
+class StreamSound : public SoundObject {
+public:
+    static constexpr std::uint32_t kVolumeFadeActive = 0x01;
+    static constexpr std::uint32_t kStopAtSilence = 0x04;
+    static constexpr int kStopTries = 10;
+    static constexpr DWORD kStopPollMilliseconds = 500;
+
+    struct Fade {
+        std::uint32_t flags = 0;
+        int volumeStep = 0;
+        int volumeTarget = 0;
+    };
+
+    StreamSound();
+    ~StreamSound() override;
+
+    void release() override;
+    // Rewinds, fills the whole buffer and starts the refill thread; the buffer
+    // always loops, the file's end is decided by the reader's loop bit. A fade
+    // armed earlier goes on from the new volume.
+    int play(int volume, int pan) override;
+    int stop() override;
+    int setVolume(int volume) override;
+    int setPan(int pan) override;
+
+    int open(const char* path, SoundDevice* device, int category, int segments, int seconds);
+    // Volume from a linear gain: 2000 x log10(gain), clamped to -9600..0.
+    int setLinearVolume(float gain);
+    // Steps the volume towards target by step per played segment.
+    void fadeVolumeTo(int target, int step);
+    // Steps the volume down to -9600 by step (< 0) per segment, then stops.
+    int fadeOut(int step);
+    void setLoop(BYTE flag);
+
+    // False while the stream waits for a refill thread that did not answer its
+    // stop in time; every operation then does nothing (play and the setters
+    // report 0) until that thread is seen to have ended.
+    bool usable();
+
+    std::string name;
+    OggFileReader reader;
+    SoundDevice* device = nullptr;
+    IDirectSoundBuffer8* buffer = nullptr;
+    DSBUFFERDESC bufferDesc{};
+    WAVEFORMATEX format{};
+    IDirectSoundNotify* notify = nullptr;
+    HANDLE thread = nullptr;
+    HANDLE notifyEvent = nullptr;
+    HANDLE stopEvent = nullptr;
+    DWORD threadId = 0;
+    std::uint32_t writeCursor = 0;
+    std::vector<DSBPOSITIONNOTIFY> positions;
+    std::uint32_t segmentSize = 0;
+    std::int32_t queued = 0;
+    BYTE threadDone = 0;
+    CRITICAL_SECTION lock{};
+    std::vector<HANDLE> waitHandles;
+    std::int32_t segments = 0;
+    std::int32_t seconds = 0;
+    std::int32_t category = 0;
+    std::atomic<BYTE> playing{0};
+    std::int32_t volume = 0;
+    std::int32_t pan = 0;
+    Fade fade;
+
+    // A refill thread given up on by stop (it is never forced to end).
+    HANDLE abandonedThread = nullptr;
+
+private:
+    static DWORD streamThreadStart(LPVOID stream);
+    DWORD streamThread();
+    int refillSegments(int count);
+    int startNotifications();
+    void releaseNotifications();
+    // Signals the stop event and waits up to tries x 500 ms for the thread to end;
+    // false when it did not (the stream is then unusable).
+    bool stopThread(int tries);
+    // True when silence was reached with stop-at-silence set.
+    bool applyFadeStep();
+};

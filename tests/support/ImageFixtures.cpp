@@ -1,0 +1,373 @@
+#include "tests/support/ImageFixtures.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include <jpeglib.h>
+
+#include <gif_lib.h>
+
+namespace testsupport {
+namespace {
+
+std::uint8_t red(std::uint32_t c) { return static_cast<std::uint8_t>(c >> 16); }
+std::uint8_t green(std::uint32_t c) { return static_cast<std::uint8_t>(c >> 8); }
+std::uint8_t blue(std::uint32_t c) { return static_cast<std::uint8_t>(c); }
+std::uint8_t alpha(std::uint32_t c) { return static_cast<std::uint8_t>(c >> 24); }
+
+// The distinct colours of a picture (at most 256) and each pixel's index.
+struct Indexed {
+    std::vector<std::uint32_t> palette;
+    std::vector<std::uint8_t> indices;
+};
+
+Indexed index(const Picture& p)
+{
+    Indexed out;
+    std::map<std::uint32_t, std::uint8_t> seen;
+    for (std::uint32_t c : p.pixels) {
+        auto it = seen.find(c);
+        if (it == seen.end()) {
+            if (out.palette.size() == 256) std::abort();
+            it = seen.emplace(c, static_cast<std::uint8_t>(out.palette.size())).first;
+            out.palette.push_back(c);
+        }
+        out.indices.push_back(it->second);
+    }
+    return out;
+}
+
+void put16(std::string& s, unsigned v)
+{
+    s.push_back(static_cast<char>(v & 0xFF));
+    s.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+
+void put32(std::string& s, std::uint32_t v)
+{
+    put16(s, v & 0xFFFF);
+    put16(s, v >> 16);
+}
+
+void appendPng(png_structp png, png_bytep data, png_size_t n)
+{
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), n);
+}
+
+void flushPng(png_structp) {}
+
+// Packs values of `depth` bits (1, 2, 4 or 8) most significant first.
+void packRow(std::vector<png_byte>& row, const std::vector<unsigned>& values, int depth)
+{
+    row.assign((values.size() * depth + 7) / 8, 0);
+    for (size_t i = 0; i < values.size(); ++i) {
+        size_t bit = i * depth;
+        row[bit / 8] |= static_cast<png_byte>(values[i] << (8 - depth - bit % 8));
+    }
+}
+
+}  // namespace
+
+Picture patternPicture(int width, int height, bool withAlpha, unsigned seed)
+{
+    Picture p(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t r = static_cast<std::uint32_t>(x * 37 + y * 11 + seed * 5) & 0xFF;
+            std::uint32_t g = static_cast<std::uint32_t>(x * 7 + y * 53 + seed * 3) & 0xFF;
+            std::uint32_t b = static_cast<std::uint32_t>((x ^ y) * 29 + seed) & 0xFF;
+            std::uint32_t a = withAlpha ? static_cast<std::uint32_t>(x * 13 + y * 17 + seed) & 0xFF : 0xFF;
+            p.at(x, y) = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    return p;
+}
+
+std::string writePng(const Picture& picture, const PngOptions& options)
+{
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        std::abort();
+    }
+    png_set_write_fn(png, &out, appendPng, flushPng);
+    int type = PNG_COLOR_TYPE_RGB_ALPHA;
+    switch (options.colour) {
+    case PngColour::Rgba:
+        type = PNG_COLOR_TYPE_RGB_ALPHA;
+        break;
+    case PngColour::Rgb:
+        type = PNG_COLOR_TYPE_RGB;
+        break;
+    case PngColour::Palette:
+    case PngColour::PaletteWithAlpha:
+        type = PNG_COLOR_TYPE_PALETTE;
+        break;
+    case PngColour::Gray:
+        type = PNG_COLOR_TYPE_GRAY;
+        break;
+    case PngColour::GrayAlpha:
+        type = PNG_COLOR_TYPE_GRAY_ALPHA;
+        break;
+    }
+    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
+                 options.depth, type, options.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    Indexed indexed;
+    if (type == PNG_COLOR_TYPE_PALETTE) {
+        indexed = index(picture);
+        std::vector<png_color> colours;
+        std::vector<png_byte> alphas;
+        for (std::uint32_t c : indexed.palette) {
+            colours.push_back({red(c), green(c), blue(c)});
+            alphas.push_back(alpha(c));
+        }
+        png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+        if (options.colour == PngColour::PaletteWithAlpha)
+            png_set_tRNS(png, info, alphas.data(), static_cast<int>(alphas.size()), nullptr);
+    }
+    png_write_info(png, info);
+
+    std::vector<std::vector<png_byte>> rows(static_cast<size_t>(picture.height));
+    for (int y = 0; y < picture.height; ++y) {
+        std::vector<png_byte>& row = rows[static_cast<size_t>(y)];
+        std::vector<unsigned> values;
+        for (int x = 0; x < picture.width; ++x) {
+            std::uint32_t c = picture.at(x, y);
+            unsigned channels[4] = {red(c), green(c), blue(c), alpha(c)};
+            switch (options.colour) {
+            case PngColour::Rgba:
+            case PngColour::Rgb:
+            case PngColour::GrayAlpha: {
+                int count = options.colour == PngColour::Rgba ? 4 : (options.colour == PngColour::Rgb ? 3 : 2);
+                for (int k = 0; k < count; ++k) {
+                    unsigned v = options.colour == PngColour::GrayAlpha ? (k == 0 ? channels[1] : channels[3])
+                                                                        : channels[k];
+                    if (options.depth == 16) {
+                        row.push_back(static_cast<png_byte>(v));
+                        row.push_back(static_cast<png_byte>(v));
+                    } else {
+                        row.push_back(static_cast<png_byte>(v));
+                    }
+                }
+                break;
+            }
+            case PngColour::Gray:
+                if (options.depth == 16) {
+                    row.push_back(static_cast<png_byte>(channels[1]));
+                    row.push_back(static_cast<png_byte>(channels[1]));
+                } else {
+                    values.push_back(channels[1] >> (8 - options.depth));
+                }
+                break;
+            case PngColour::Palette:
+            case PngColour::PaletteWithAlpha:
+                values.push_back(indexed.indices[static_cast<size_t>(y) * picture.width + x]);
+                break;
+            }
+        }
+        if (!values.empty()) packRow(row, values, options.depth);
+    }
+    std::vector<png_bytep> pointers;
+    for (auto& r : rows) pointers.push_back(r.data());
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+std::string writeJpeg(const Picture& picture, int quality, bool gray, bool progressive)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(picture.width);
+    info.image_height = static_cast<JDIMENSION>(picture.height);
+    info.input_components = gray ? 1 : 4;
+    info.in_color_space = gray ? JCS_GRAYSCALE : JCS_EXT_BGRA;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row;
+    while (info.next_scanline < info.image_height) {
+        int y = static_cast<int>(info.next_scanline);
+        row.clear();
+        for (int x = 0; x < picture.width; ++x) {
+            std::uint32_t c = picture.at(x, y);
+            if (gray) {
+                row.push_back(green(c));
+            } else {
+                row.push_back(blue(c));
+                row.push_back(green(c));
+                row.push_back(red(c));
+                row.push_back(0xFF);
+            }
+        }
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&info, &r, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string out(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
+    return out;
+}
+
+std::string writeBmp(const Picture& picture, const BmpOptions& options)
+{
+    const int bits = options.bits;
+    const bool palettised = bits <= 8;
+    Indexed indexed;
+    if (palettised) indexed = index(picture);
+    const bool core = options.headerSize == 12;
+    const bool fields = bits == 32 && options.alphaMask;
+    // A 40-byte header carries its masks after it (alpha bit fields).
+    const int maskBytes = fields && options.headerSize == 40 ? 16 : 0;
+    const int paletteEntries = palettised ? (1 << bits) : 0;
+    const int paletteBytes = paletteEntries * (core ? 3 : 4);
+    const std::uint32_t stride = static_cast<std::uint32_t>(((picture.width * bits + 31) / 32) * 4);
+    const std::uint32_t offset = 14 + static_cast<std::uint32_t>(options.headerSize + maskBytes + paletteBytes);
+    const std::uint32_t fileSize = offset + stride * static_cast<std::uint32_t>(picture.height);
+
+    std::string s;
+    s += "BM";
+    put32(s, fileSize);
+    put32(s, 0);
+    put32(s, offset);
+    put32(s, static_cast<std::uint32_t>(options.headerSize));
+    if (core) {
+        put16(s, static_cast<unsigned>(picture.width));
+        put16(s, static_cast<unsigned>(picture.height));
+        put16(s, 1);
+        put16(s, static_cast<unsigned>(bits));
+    } else {
+        put32(s, static_cast<std::uint32_t>(picture.width));
+        put32(s, static_cast<std::uint32_t>(options.topDown ? -picture.height : picture.height));
+        put16(s, 1);
+        put16(s, static_cast<unsigned>(bits));
+        put32(s, fields ? (options.headerSize == 40 ? 6u : 3u) : 0u);
+        put32(s, stride * static_cast<std::uint32_t>(picture.height));
+        put32(s, 2835);
+        put32(s, 2835);
+        put32(s, palettised ? static_cast<std::uint32_t>(indexed.palette.size()) : 0u);
+        put32(s, 0);
+        if (options.headerSize > 40) {
+            // Masks (red, green, blue, alpha), then colour space data left zero.
+            put32(s, fields ? 0x00FF0000u : 0u);
+            put32(s, fields ? 0x0000FF00u : 0u);
+            put32(s, fields ? 0x000000FFu : 0u);
+            put32(s, fields ? 0xFF000000u : 0u);
+            put32(s, 0x73524742u);  // 'sRGB'
+            s.append(static_cast<size_t>(options.headerSize - 60), '\0');
+        }
+        if (maskBytes != 0) {
+            put32(s, 0x00FF0000u);
+            put32(s, 0x0000FF00u);
+            put32(s, 0x000000FFu);
+            put32(s, 0xFF000000u);
+        }
+    }
+    for (int i = 0; i < paletteEntries; ++i) {
+        std::uint32_t c = i < static_cast<int>(indexed.palette.size()) ? indexed.palette[static_cast<size_t>(i)] : 0;
+        s.push_back(static_cast<char>(blue(c)));
+        s.push_back(static_cast<char>(green(c)));
+        s.push_back(static_cast<char>(red(c)));
+        if (!core) s.push_back(0);
+    }
+    for (int r = 0; r < picture.height; ++r) {
+        int y = options.topDown ? r : picture.height - 1 - r;
+        std::string row;
+        if (palettised) {
+            std::vector<png_byte> packed;
+            std::vector<unsigned> values;
+            for (int x = 0; x < picture.width; ++x)
+                values.push_back(indexed.indices[static_cast<size_t>(y) * picture.width + x]);
+            packRow(packed, values, bits);
+            row.assign(packed.begin(), packed.end());
+        } else {
+            for (int x = 0; x < picture.width; ++x) {
+                std::uint32_t c = picture.at(x, y);
+                if (bits == 16) {
+                    put16(row, ((red(c) >> 3u) << 10) | ((green(c) >> 3u) << 5) | (blue(c) >> 3u));
+                } else {
+                    row.push_back(static_cast<char>(blue(c)));
+                    row.push_back(static_cast<char>(green(c)));
+                    row.push_back(static_cast<char>(red(c)));
+                    // A plain 32-bit bitmap's fourth byte is unused; write something there.
+                    if (bits == 32) row.push_back(static_cast<char>(fields ? alpha(c) : 0x5A));
+                }
+            }
+        }
+        row.resize(stride, '\0');
+        s += row;
+    }
+    return s;
+}
+
+namespace {
+
+int appendGif(GifFileType* gif, const GifByteType* data, int n)
+{
+    static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(data), static_cast<size_t>(n));
+    return n;
+}
+
+}  // namespace
+
+std::string writeGif(int width, int height, const std::vector<std::uint8_t>& indices,
+                     const std::vector<std::uint32_t>& palette, const GifOptions& options)
+{
+    std::string out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, appendGif, &error);
+    if (gif == nullptr) std::abort();
+    int mapSize = 2;
+    while (mapSize < static_cast<int>(palette.size())) mapSize *= 2;
+    std::vector<GifColorType> colours(static_cast<size_t>(mapSize), GifColorType{0, 0, 0});
+    for (size_t i = 0; i < palette.size(); ++i) colours[i] = {red(palette[i]), green(palette[i]), blue(palette[i])};
+    ColorMapObject* map = GifMakeMapObject(mapSize, colours.data());
+    EGifSetGifVersion(gif, true);
+    int sw = options.screenWidth > 0 ? options.screenWidth : width;
+    int sh = options.screenHeight > 0 ? options.screenHeight : height;
+    if (EGifPutScreenDesc(gif, sw, sh, 8, 0, map) == GIF_ERROR) std::abort();
+    for (int frame = 0; frame <= options.extraFrames; ++frame) {
+        if (options.transparentIndex >= 0) {
+            GifByteType gce[4] = {0x01, 0, 0, static_cast<GifByteType>(options.transparentIndex)};
+            EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, gce);
+        }
+        bool interlaced = options.interlaced && frame == 0;
+        if (EGifPutImageDesc(gif, frame == 0 ? options.left : 0, frame == 0 ? options.top : 0, width, height,
+                             interlaced, nullptr) == GIF_ERROR)
+            std::abort();
+        std::vector<int> order;
+        if (interlaced) {
+            const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+            for (int pass = 0; pass < 4; ++pass)
+                for (int y = start[pass]; y < height; y += step[pass]) order.push_back(y);
+        } else {
+            for (int y = 0; y < height; ++y) order.push_back(y);
+        }
+        std::vector<GifPixelType> line(static_cast<size_t>(width));
+        for (int y : order) {
+            for (int x = 0; x < width; ++x)
+                line[static_cast<size_t>(x)] = frame == 0 ? indices[static_cast<size_t>(y) * width + x] : 0;
+            if (EGifPutLine(gif, line.data(), width) == GIF_ERROR) std::abort();
+        }
+    }
+    GifFreeMapObject(map);
+    if (EGifCloseFile(gif, &error) == GIF_ERROR) std::abort();
+    return out;
+}
+
+}  // namespace testsupport

@@ -4,6 +4,7 @@
 #include "platform/Headless.h"
 #include "platform/SdlDisplay.h"
 #include "platform/SoftwareDirect3D.h"
+#include "platform/SoftwareResources.h"
 #include "platform/WindowInternals.h"
 #include "platform/WindowServices.h"
 
@@ -104,12 +105,16 @@ HRESULT SoftwareDevice::create(D3DDEVTYPE type, HWND focusWindow, DWORD behavior
 }
 
 SoftwareDevice::SoftwareDevice(D3DDEVTYPE type, HWND window, DWORD behaviorFlags)
-    : type_(type), window_(window), behaviorFlags_(behaviorFlags)
+    : type_(type), window_(window), behaviorFlags_(behaviorFlags), ledger_(new DeviceLedger)
 {
 }
 
 SoftwareDevice::~SoftwareDevice()
 {
+    // Resources still alive keep the ledger; they no longer count for a device.
+    for (SoftwareTexture*& bound : ledger_->boundTextures) bound = nullptr;
+    ledger_->boundStream = nullptr;
+    ledger_->release();
     if (backBuffer_) backBuffer_->Release();
     windows::internal::setFullscreen(window_, false);
     DeviceRegistry& r = registry();
@@ -148,6 +153,7 @@ HRESULT SoftwareDevice::applyParameters(const D3DPRESENT_PARAMETERS& requested)
         backBuffer_->fill(0, 0, static_cast<LONG>(p.BackBufferWidth), static_cast<LONG>(p.BackBufferHeight), 0);
     }
     parameters_ = p;
+    resetDrawingState();
     windows::internal::setFullscreen(window_, !p.Windowed);
     if (!isHeadless()) {
         display::attachCanvas(windows::internal::nativeWindow(window_), static_cast<int>(p.BackBufferWidth),
@@ -186,8 +192,10 @@ HRESULT SoftwareDevice::Reset(D3DPRESENT_PARAMETERS* parameters)
     if (lost_ == LostState::Lost && lostByFocus_ && GetForegroundWindow() == window_) lost_ = LostState::NotReset;
     if (lost_ == LostState::Lost) return D3DERR_DEVICELOST;
     HRESULT result = checkParameters(parameters);
-    // Every reference to the back buffer but the device's own must be gone.
+    // Every reference to the back buffer but the device's own must be gone, and
+    // every resource of the default pool.
     if (SUCCEEDED(result) && backBuffer_ && backBuffer_->references() > 1) result = D3DERR_INVALIDCALL;
+    if (SUCCEEDED(result) && ledger_->defaultPoolResources > 0) result = D3DERR_INVALIDCALL;
     if (SUCCEEDED(result)) result = applyParameters(*parameters);
     if (FAILED(result)) {
         lost_ = LostState::NotReset;
@@ -226,6 +234,8 @@ HRESULT SoftwareDevice::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDire
 {
     if (surface == nullptr) return D3DERR_INVALIDCALL;
     *surface = nullptr;
+    long code = faults::kDefaultCode;
+    if (faults::hit("GetBackBuffer", &code)) return armedResult(code, D3DERR_INVALIDCALL);
     if (index != 0 || type != D3DBACKBUFFER_TYPE_MONO || backBuffer_ == nullptr) return D3DERR_INVALIDCALL;
     backBuffer_->AddRef();
     *surface = backBuffer_;

@@ -5,9 +5,19 @@
 // presents is lost (Present reports D3DERR_DEVICELOST); once its window is in
 // front again TestCooperativeLevel reports D3DERR_DEVICENOTRESET and Reset
 // restores it. Tests lose a device at will (lose, allowReset).
+//
+// Drawing: managed, default-pool and system-memory A8R8G8B8 textures of one level,
+// vertex buffers in memory, image surfaces in system memory, and triangle
+// strips of pre-transformed vertices (format 0x144, stride 28) drawn by the
+// software rasteriser into the back buffer under the render states, texture
+// stage 0 states and viewport set. Reset keeps every resource but sets every
+// state, binding and the viewport back to their defaults; it is refused while
+// resources of the default pool exist. Binding a texture or vertex buffer
+// takes no reference; a resource released while bound is unbound.
 #pragma once
 
 #include "platform/Direct3D8.h"
+#include "platform/SoftwareRasterizer.h"
 #include "platform/SoftwareSurface.h"
 
 #include <atomic>
@@ -34,12 +44,36 @@ public:
     // Fault "Present" (armed code = result).
     HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
                     const void* dirtyRegion) override;
+    // Fault "GetBackBuffer" (armed code = result).
     HRESULT GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface8** surface) override;
     // Fault "GetDisplayMode".
     HRESULT GetDisplayMode(D3DDISPLAYMODE* mode) override;
     HRESULT BeginScene() override;
     HRESULT EndScene() override;
     HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
+
+    // Fault "CreateTexture" (armed code = result). One level of A8R8G8B8, usage 0.
+    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                          IDirect3DTexture8** texture) override;
+    // Fault "CreateVertexBuffer" (armed code = result).
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                               IDirect3DVertexBuffer8** buffer) override;
+    // Fault "CreateImageSurface" (armed code = result). A8R8G8B8 or X8R8G8B8.
+    HRESULT CreateImageSurface(UINT width, UINT height, D3DFORMAT format, IDirect3DSurface8** surface) override;
+    HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) override;
+    HRESULT SetVertexShader(DWORD handle) override;
+    HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) override;
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+    HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+    HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+    HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
+    // Fault "SetViewport" (armed code = result). The viewport must lie inside the back buffer.
+    HRESULT SetViewport(const D3DVIEWPORT8* viewport) override;
+    HRESULT GetViewport(D3DVIEWPORT8* viewport) override;
+    // D3DPT_TRIANGLESTRIP only, between BeginScene and EndScene, vertex shader
+    // 0x144 and a stream of stride 28 that holds the vertices (neither the
+    // buffer nor the texture locked). A lost device draws nothing and succeeds.
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
 
     // For tests and the drawing calls.
     SoftwareSurface* backBuffer() const { return backBuffer_; }
@@ -52,6 +86,20 @@ public:
     int presents() const { return presents_; }
     int resets() const { return resets_; }
 
+    // Draw counters since creation or resetDrawCounters: DrawPrimitive calls
+    // that drew (or were skipped on a lost device), and the rasteriser's own.
+    std::uint64_t drawCalls() const { return drawCalls_; }
+    std::uint64_t primitivesDrawn() const { return primitives_; }
+    const RasterCounters& rasterCounters() const { return rasterizer_.counters(); }
+    void resetDrawCounters();
+    // Live resources made by this device (textures, image surfaces, vertex buffers).
+    int liveTextures() const;
+    int liveImageSurfaces() const;
+    int liveVertexBuffers() const;
+    int liveResources() const { return liveTextures() + liveImageSurfaces() + liveVertexBuffers(); }
+    // The state a draw uses now.
+    const RasterState& rasterState() const { return raster_; }
+
     // Loses the device; Reset is refused until allowReset (or, for a loss by
     // focus, until the window is in front again).
     void lose();
@@ -61,6 +109,9 @@ private:
     SoftwareDevice(D3DDEVTYPE type, HWND window, DWORD behaviorFlags);
     ~SoftwareDevice() override;
     HRESULT applyParameters(const D3DPRESENT_PARAMETERS& parameters);
+    void resetDrawingState();
+    void applyRenderState(DWORD state, DWORD value);
+    void applyStageState(DWORD type, DWORD value);
 
     std::atomic<ULONG> references_{1};
     D3DDEVTYPE type_;
@@ -73,6 +124,18 @@ private:
     bool lostByFocus_ = false;
     int presents_ = 0;
     int resets_ = 0;
+
+    // Drawing.
+    DeviceLedger* ledger_;
+    SoftwareRasterizer rasterizer_;
+    RasterState raster_;
+    DWORD renderStates_[kD3DRenderStateCount] = {};
+    DWORD stageStates_[kD3DTextureStages][kD3DTextureStageStateCount] = {};
+    D3DVIEWPORT8 viewport_{};
+    UINT streamStride_ = 0;
+    DWORD vertexShader_ = 0;
+    std::uint64_t drawCalls_ = 0;
+    std::uint64_t primitives_ = 0;
 };
 
 namespace d3d {

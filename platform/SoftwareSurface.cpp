@@ -1,5 +1,8 @@
 #include "platform/SoftwareSurface.h"
 
+#include "platform/FaultRegistry.h"
+#include "platform/SoftwareResources.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -15,6 +18,22 @@ SoftwareSurface::SoftwareSurface(UINT width, UINT height, D3DFORMAT format, D3DP
     : width_(width), height_(height), format_(format), pool_(pool), usage_(usage),
       pixels_(static_cast<size_t>(width) * height, 0)
 {
+}
+
+SoftwareSurface::~SoftwareSurface()
+{
+    if (ledger_ != nullptr) {
+        --ledger_->imageSurfaces;
+        ledger_->release();
+    }
+}
+
+void SoftwareSurface::countIn(DeviceLedger* ledger)
+{
+    if (ledger_ != nullptr || ledger == nullptr) return;
+    ledger_ = ledger;
+    ledger_->addRef();
+    ++ledger_->imageSurfaces;
 }
 
 ULONG SoftwareSurface::AddRef() { return ++references_; }
@@ -41,6 +60,15 @@ HRESULT SoftwareSurface::GetDesc(D3DSURFACE_DESC* desc)
 }
 
 HRESULT SoftwareSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD /*flags*/)
+{
+    long code = faults::kDefaultCode;
+    if (faults::hit("Surface.LockRect", &code)) {
+        return code == faults::kDefaultCode ? D3DERR_INVALIDCALL : static_cast<HRESULT>(code);
+    }
+    return lock(locked, rect);
+}
+
+HRESULT SoftwareSurface::lock(D3DLOCKED_RECT* locked, const RECT* rect)
 {
     if (locked == nullptr || locked_) return D3DERR_INVALIDCALL;
     LONG left = 0, top = 0;

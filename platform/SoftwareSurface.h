@@ -10,6 +10,8 @@
 
 namespace platform {
 
+struct DeviceLedger;
+
 class SoftwareSurface final : public IDirect3DSurface8 {
 public:
     // Reference count 1. Only 32-bit formats are served (null otherwise).
@@ -18,8 +20,14 @@ public:
     ULONG AddRef() override;
     ULONG Release() override;
     HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
+    // Fault "Surface.LockRect" (armed code = result).
     HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
     HRESULT UnlockRect() override;
+
+    // The lock itself, without the fault point (a texture locks its level through it).
+    HRESULT lock(D3DLOCKED_RECT* locked, const RECT* rect);
+    // Counts the surface among the device's image surfaces until it is destroyed.
+    void countIn(DeviceLedger* ledger);
 
     // Direct access for the device and for tests.
     std::uint32_t* pixels() { return pixels_.data(); }
@@ -36,7 +44,7 @@ public:
 
 private:
     SoftwareSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, DWORD usage);
-    ~SoftwareSurface() override = default;
+    ~SoftwareSurface() override;
 
     std::atomic<ULONG> references_{1};
     UINT width_;
@@ -45,6 +53,7 @@ private:
     D3DPOOL pool_;
     DWORD usage_;
     bool locked_ = false;
+    DeviceLedger* ledger_ = nullptr;
     std::vector<std::uint32_t> pixels_;
 };
 

@@ -201,7 +201,7 @@ int main(int argc, char** argv)
 
         TiledTexture* text = manager.createTiledTexture(760, 64);
         text->fill(0);
-        const std::string line = platform::utf8ToSjis("夕暮れの丘に風が吹く。ひらがな、カタカナ、ｶﾀｶﾅ ABC 123");
+        const std::string line = platform::utf8ToSjis("夕暮れの丘に風が吹く。ひらがなとｶﾀｶﾅ ABC 123");
         SIZE extent{};
         text->drawText(line.c_str(), 0, 0, 0xFFFFFFFF, font, 0, 0, &extent, 0, 0);
         std::printf("text extent: %ld x %ld\n", static_cast<long>(extent.cx), static_cast<long>(extent.cy));

@@ -1,6 +1,8 @@
-// The reference scene of the drawing layer, drawn by our rasteriser and, as
-// peers, by SDL's software and OpenGL renderers (the latter over Mesa's
-// llvmpipe when no GPU is present), with a memory-copy ceiling beside them.
+// The reference scene of the drawing layer, drawn by our rasteriser alone,
+// by the game's own path (tiled textures through the texture manager and the
+// Direct3D device) and, as peers, by SDL's software and OpenGL renderers (the
+// latter over Mesa's llvmpipe when no GPU is present), with a memory-copy
+// ceiling beside them.
 //
 // Scene: an 800 x 600 opaque background, three 400 x 600 sprites drawn at half
 // opacity (one turned and scaled), an 800 x 200 message window at alpha 0.75
@@ -10,8 +12,13 @@
 //
 // Run a Release build; for the OpenGL peer either a display (e.g. under
 // xvfb-run) or SDL's offscreen video driver is needed, else it is skipped.
+#include "graphics/TextureManager.h"
+#include "graphics/TiledTexture.h"
 #include "platform/D3DXMath.h"
+#include "platform/Headless.h"
+#include "platform/SoftwareDevice.h"
 #include "platform/SoftwareRasterizer.h"
+#include "platform/WindowServices.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -335,6 +342,135 @@ void BM_OursPart(benchmark::State& state)
 }
 
 // ---------------------------------------------------------------------------
+// The game's path: the same pictures in tiled textures, drawn by the texture
+// manager's calls through the device (one vertex-buffer lock, texture switch
+// and draw call per tile), between BeginScene and EndScene.
+
+struct DeviceScene {
+    HWND window = nullptr;
+    IDirect3D8* direct3D = nullptr;
+    IDirect3DDevice8* device = nullptr;
+    TextureManager* manager = nullptr;
+    TiledTexture* background = nullptr;
+    TiledTexture* sprites[3] = {};
+    TiledTexture* window_ = nullptr;
+    TiledTexture* glyphs = nullptr;
+
+    static void copyInto(TiledTexture* t, const Picture& p)
+    {
+        for (int r = 0; r < t->rows; ++r)
+            for (int c = 0; c < t->cols; ++c) {
+                IDirect3DTexture8* tile = t->tiles[r * t->cols + c];
+                D3DLOCKED_RECT locked{};
+                if (tile == nullptr || FAILED(tile->LockRect(0, &locked, nullptr, 0))) continue;
+                for (int y = 0; y < kTile; ++y) {
+                    auto* row = reinterpret_cast<uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
+                    for (int x = 0; x < kTile; ++x) {
+                        int px = c * kTile + x, py = r * kTile + y;
+                        row[x] = px < p.width && py < p.height ? p.at(px, py) : 0u;
+                    }
+                }
+                tile->UnlockRect(0);
+            }
+    }
+
+    bool open()
+    {
+        platform::setHeadless(true);
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = "benchScene";
+        RegisterClassExA(&wc);
+        window = CreateWindowExA(0, "benchScene", "bench", WS_CAPTION | WS_VISIBLE, 0, 0, 806, 625,
+                                 GetDesktopWindow(), nullptr, nullptr, nullptr);
+        direct3D = Direct3DCreate8(D3D_SDK_VERSION);
+        if (window == nullptr || direct3D == nullptr) return false;
+        D3DPRESENT_PARAMETERS pp{};
+        pp.BackBufferWidth = kWidth;
+        pp.BackBufferHeight = kHeight;
+        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+        pp.BackBufferCount = 1;
+        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        pp.hDeviceWindow = window;
+        pp.Windowed = TRUE;
+        if (FAILED(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+                                          D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device))) {
+            return false;
+        }
+        manager = new TextureManager(device, kWidth, kHeight);
+        background = manager->createTiledTexture(kWidth, kHeight);
+        copyInto(background, makeBackground());
+        const uint32_t tints[3] = {0xFFE0B090u, 0xFF90E0B0u, 0xFFB090E0u};
+        for (int i = 0; i < 3; ++i) {
+            sprites[i] = manager->createTiledTexture(400, 600);
+            copyInto(sprites[i], makeSprite(tints[i]));
+        }
+        window_ = manager->createTiledTexture(800, 200);
+        copyInto(window_, makeWindow());
+        glyphs = manager->createTiledTexture(256, 256);
+        copyInto(glyphs, makeGlyphSheet());
+        return true;
+    }
+
+    void frame()
+    {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        device->BeginScene();
+        manager->setUpRenderStates();
+        background->drawTransformed(0, 0, 800, 600, 0xFFFFFFFFu, 0, 0, 1, 1, 0, 0, 0);
+        sprites[0]->drawTransformed(0, 0, 400, 600, 0x80FFFFFFu, -20, 0, 1, 1, 0, 0, 0);
+        // Turned by 0.03 turns and enlarged by 1.15 about its centre (400, 300).
+        sprites[1]->drawTransformed(0, 0, 400, 600, 0x80FFFFFFu, 400, 300, 1.15, 1.15, 0.03, 1, 1);
+        sprites[2]->drawTransformed(0, 0, 400, 600, 0x80FFFFFFu, 420, 0, 1, 1, 0, 0, 0);
+        window_->drawTransformed(0, 0, 800, 200, 0xBFFFFFFFu, 0, 400, 1, 1, 0, 0, 0);
+        for (int i = 0; i < 200; ++i) {
+            int cell = (i * 37) % 100;
+            int gx = 40 + (i % 25) * 28, gy = 420 + (i / 25) * 21;
+            glyphs->drawTransformed((cell % 10) * 24, (cell / 10) * 24, 24, 24, 0xFFFFFFFFu, gx, gy, 1, 1, 0, 0, 0);
+        }
+        device->EndScene();
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+
+    platform::SoftwareDevice* software() const { return static_cast<platform::SoftwareDevice*>(device); }
+
+    ~DeviceScene()
+    {
+        delete manager;
+        if (device != nullptr) device->Release();
+        if (direct3D != nullptr) direct3D->Release();
+        if (window != nullptr) DestroyWindow(window);
+    }
+};
+
+DeviceScene* deviceScene()
+{
+    static DeviceScene* s = [] {
+        auto* d = new DeviceScene;
+        if (!d->open()) {
+            delete d;
+            d = nullptr;
+        }
+        return d;
+    }();
+    return s;
+}
+
+void BM_Device(benchmark::State& state)
+{
+    DeviceScene* d = deviceScene();
+    if (d == nullptr) {
+        state.SkipWithError("device: cannot be created");
+        return;
+    }
+    d->software()->resetDrawCounters();
+    runFrames(state, "ours through the device and tiled textures", [&] { d->frame(); });
+    state.counters["draws_per_frame"] = static_cast<double>(d->software()->drawCalls()) /
+                                        static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+}
+
+// ---------------------------------------------------------------------------
 // The memory-copy ceiling: the same texel rows copied into the target.
 
 void BM_MemcpyCeiling(benchmark::State& state)
@@ -492,6 +628,7 @@ void BM_SdlOpenGL(benchmark::State& state)
 
 BENCHMARK_CAPTURE(BM_Ours, widest, false)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Ours, baseline, true)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Device)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursPart)->DenseRange(0, kParts - 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemcpyCeiling)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SdlSoftware)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
@@ -537,6 +674,10 @@ void dumpFrames(const std::string& prefix)
     std::vector<uint32_t> back(static_cast<size_t>(kWidth) * kHeight);
     oursFrame(raster, back, layerState());
     writeFrame((prefix + "-ours.png").c_str(), back.data(), kWidth);
+    if (DeviceScene* d = deviceScene()) {
+        d->frame();
+        writeFrame((prefix + "-device.png").c_str(), d->software()->backBuffer()->pixels(), kWidth);
+    }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     if (renderer != nullptr) {
@@ -571,13 +712,26 @@ int main(int argc, char** argv)
 
     Scene& sc = scene();
     std::printf("\nscene: %zu quads, %ld texels drawn per frame\n", sc.quads.size(), sc.pixels);
-    std::printf("%-44s %12s %10s\n", "frames per CPU-second", "fps", "ours / it");
+    if (DeviceScene* d = deviceScene()) {
+        // The game's path must give the raw rasteriser's frame exactly.
+        platform::SoftwareRasterizer raster;
+        std::vector<uint32_t> back(static_cast<size_t>(kWidth) * kHeight);
+        oursFrame(raster, back, layerState());
+        d->frame();
+        const platform::SoftwareSurface* bb = d->software()->backBuffer();
+        long differing = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (bb->pixel(x, y) != back[static_cast<size_t>(y) * kWidth + x]) ++differing;
+        std::printf("device frame against the raw rasteriser's: %ld pixels differ\n", differing);
+    }
+    std::printf("%-44s %12s %10s %12s\n", "frames per CPU-second", "fps", "ours / it", "device / it");
     double ours = results().count("ours") ? results()["ours"] : 0;
+    const char* const devicePath = "ours through the device and tiled textures";
+    double device = results().count(devicePath) ? results()[devicePath] : 0;
     for (const auto& [name, fps] : results()) {
-        if (name == "memcpy ceiling")
-            std::printf("%-44s %12.1f %10.3f\n", name.c_str(), fps, fps > 0 ? ours / fps : 0);
-        else
-            std::printf("%-44s %12.1f %10.2f\n", name.c_str(), fps, fps > 0 ? ours / fps : 0);
+        std::printf("%-44s %12.1f %10.3f %12.3f\n", name.c_str(), fps, fps > 0 ? ours / fps : 0,
+                    fps > 0 ? device / fps : 0);
     }
     SDL_Quit();
     return 0;

@@ -1,5 +1,5 @@
 // Direct3D 8 as the program calls it: the interface object, one device per
-// window and its surfaces. The device renders into a back buffer in memory
+// window, its surfaces, textures and vertex buffers, and the drawing calls. The device renders into a back buffer in memory
 // (X8R8G8B8, the presentation size); Present shows it in the window on the
 // desktop, and keeps it readable by tests in headless mode.
 #pragma once

@@ -16,6 +16,7 @@
 #include "platform/FontServices.h"
 #include "platform/Headless.h"
 #include "platform/ShiftJis.h"
+#include "platform/SoftwareDevice.h"
 #include "platform/WindowServices.h"
 
 #include <benchmark/benchmark.h>
@@ -176,12 +177,16 @@ public:
         if (device_) device_->Release();
         if (direct3D_) direct3D_->Release();
         if (window_) DestroyWindow(window_);
+        UnregisterClassA("layerBenchClass", nullptr);
         std::error_code ignored;
         if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
     }
 
     bool ready() const { return ready_; }
+    std::uint64_t drawCalls() const { return static_cast<platform::SoftwareDevice*>(device_)->drawCalls(); }
     int glyphs() const { return glyphs_; }
+
+    void update() { set_->update(); }
 
     void frame()
     {
@@ -228,13 +233,21 @@ private:
     bool ready_ = false;
 };
 
+// Built once: the benchmark library calls the function several times.
+LayerScene& sharedScene()
+{
+    static LayerScene scene;
+    return scene;
+}
+
 void BM_LayerSetScene(benchmark::State& state)
 {
-    LayerScene scene;
+    LayerScene& scene = sharedScene();
     if (!scene.ready()) {
         state.SkipWithError("the scene could not be built");
         return;
     }
+    const std::uint64_t draws0 = scene.drawCalls();
     double cpu0 = processSeconds();
     long frames = 0;
     for (auto _ : state) {
@@ -244,10 +257,24 @@ void BM_LayerSetScene(benchmark::State& state)
     double cpu = processSeconds() - cpu0;
     state.counters["frames_per_cpu_s"] = cpu > 0 ? frames / cpu : 0;
     state.counters["glyphs"] = scene.glyphs();
+    state.counters["draws_per_frame"] =
+        frames > 0 ? static_cast<double>(scene.drawCalls() - draws0) / static_cast<double>(frames) : 0.0;
+}
+
+// The update part alone: hand-over steps and the motions of 5 layers and 200 characters.
+void BM_LayerSetUpdate(benchmark::State& state)
+{
+    LayerScene& scene = sharedScene();
+    if (!scene.ready()) {
+        state.SkipWithError("the scene could not be built");
+        return;
+    }
+    for (auto _ : state) scene.update();
 }
 
 }  // namespace
 
+BENCHMARK(BM_LayerSetUpdate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LayerSetScene)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

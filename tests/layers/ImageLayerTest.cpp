@@ -64,6 +64,36 @@ TEST_F(ImageLayerTest, DataFileLoadsComeFromLooseFilesOrArchives)
     EXPECT_EQ(layertest::LayerFixture::texel(*l->texture, 50, 50), 0xFF3040FFu);
 }
 
+TEST_F(ImageLayerTest, LooseFilesComeBeforeArchivesAndDiskLoadsSeeOnlyLooseFiles)
+{
+    writePicture("data/ev/both.png", solidPng(800, 600, 0xFF112233));
+    writePicture("data/ev.cab", testsupport::buildPackDat(testsupport::PackDatLayout::V1,
+                                                          {{"both.png", solidPng(800, 600, 0xFF445566)},
+                                                           {"only.png", solidPng(800, 600, 0xFF778899)}}));
+    auto set = makeSet();
+    ImageLayer* l = set->createImageLayer("ev", 0, 0);
+    const struct {
+        const char* name;
+        bool throughDataFile;
+        const char* recorded;
+        std::uint32_t texel;
+    } steps[] = {
+        {"data/ev/both.png", true, "data/ev/both.png", 0xFF112233},   // the loose file wins
+        {"data/ev/only.png", true, "data/ev/only.png", 0xFF778899},   // else the archive serves it
+        {"data\\ev\\both", false, "data\\ev\\both.png", 0xFF112233},  // disk loads find loose files
+        {"data\\ev\\only", false, "data\\ev\\both.png", 0xFF112233},  // ... and nothing inside archives
+    };
+    for (const auto& step : steps) {
+        if (step.throughDataFile) {
+            l->loadThroughDataFile(step.name);
+        } else {
+            l->loadFromDisk(step.name);
+        }
+        EXPECT_STREQ(l->imageName, step.recorded) << step.name;
+        EXPECT_EQ(layertest::LayerFixture::texel(*l->texture, 400, 300), step.texel) << step.name;
+    }
+}
+
 TEST_F(ImageLayerTest, AMissingDataFileKeepsThePixelsButRecordsTheName)
 {
     writePicture("data/ev/a.png", solidPng(800, 600, 0xFFAA5511));

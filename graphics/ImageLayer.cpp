@@ -1,4 +1,5 @@
 #include "graphics/ImageLayer.h"
+#include "graphics/TurnMatrix.h"
 
 #include "frame/DataFile.h"
 #include "graphics/ImagePath.h"
@@ -17,7 +18,6 @@ bool leadsPair(unsigned char c)
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
-constexpr float kTurn = 6.2831855f;
 
 }  // namespace
 
@@ -113,14 +113,7 @@ void ImageLayer::update()
     // Scale and turn about the picture's centre placed at (X, Y).
     const float cx = static_cast<float>(pictureWidth / 2.0 + X);
     const float cy = static_cast<float>(pictureHeight / 2.0 + Y);
-    D3DXMATRIX toOrigin, scaling, rotation, back;
-    D3DXMatrixTranslation(&toOrigin, -cx, -cy, 0.0f);
-    D3DXMatrixScaling(&scaling, static_cast<float>(W), static_cast<float>(H), 0.0f);
-    D3DXMatrixRotationZ(&rotation, static_cast<float>(T) * kTurn);
-    D3DXMatrixTranslation(&back, cx, cy, 0.0f);
-    D3DXMatrixMultiply(&transform, &toOrigin, &scaling);
-    D3DXMatrixMultiply(&transform, &transform, &rotation);
-    D3DXMatrixMultiply(&transform, &transform, &back);
+    transform = scaleAndTurnAbout(cx, cy, static_cast<float>(W), static_cast<float>(H), static_cast<float>(T));
 }
 
 void ImageLayer::draw()

@@ -1,4 +1,5 @@
 #include "graphics/TextLayer.h"
+#include "graphics/TurnMatrix.h"
 
 #include "graphics/LayerSet.h"
 #include "graphics/MotionTrack.h"
@@ -14,7 +15,6 @@ bool leadsPair(unsigned char c)
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
-constexpr float kTurn = 6.2831855f;
 
 // Steps of -i x delay, held to the 32-bit range.
 std::int32_t startStep(std::size_t index, int delay)
@@ -141,14 +141,7 @@ void TextLayer::drawCharacter(TextCharacter& c, TiledTexture* glyphs, int bx, in
     if (static_cast<unsigned char>(c.code[0]) < 32) return;
     const float cx = static_cast<float>(c.glyphWidth / 2 + c.glyphX + c.X + bx);
     const float cy = static_cast<float>(c.glyphHeight / 2 + c.glyphY + c.Y + by);
-    D3DXMATRIX m, step;
-    D3DXMatrixTranslation(&m, -cx, -cy, 0.0f);
-    D3DXMatrixScaling(&step, static_cast<float>(c.W), static_cast<float>(c.H), 0.0f);
-    D3DXMatrixMultiply(&m, &m, &step);
-    D3DXMatrixRotationZ(&step, static_cast<float>(c.T) * kTurn);
-    D3DXMatrixMultiply(&m, &m, &step);
-    D3DXMatrixTranslation(&step, cx, cy, 0.0f);
-    D3DXMatrixMultiply(&m, &m, &step);
+    D3DXMATRIX m = scaleAndTurnAbout(cx, cy, static_cast<float>(c.W), static_cast<float>(c.H), static_cast<float>(c.T));
     D3DXMatrixMultiply(&m, &m, &layerTransform);
     glyphs->blit(c.glyphX, c.glyphY, c.glyphWidth, c.glyphHeight, c.packColour(), m, 0, 0, c.glyphX + c.X + bx,
                  c.glyphY + c.Y + by);

@@ -1,4 +1,5 @@
 #include "graphics/TiledTexture.h"
+#include "graphics/TurnMatrix.h"
 
 #include "graphics/TextureManager.h"
 #include "platform/D3DXMath.h"
@@ -18,7 +19,6 @@ constexpr int kTile = 256;
 constexpr UINT kVertexStride = 28;
 constexpr DWORD kVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 constexpr DWORD kPictureColourKey = 0xFF00FF00;  // opaque pure green
-constexpr float kTurn = 6.2831855f;
 
 struct Vertex {
     float x, y, z, rhw;
@@ -186,14 +186,8 @@ void TiledTexture::drawTransformed(int srcX, int srcY, int w, int h, DWORD colou
     // middle for a centred odd size).
     double ax = alignX == 1 ? left + w / 2.0 : alignX == 2 ? left + w : left;
     double ay = alignY == 1 ? top + h / 2.0 : alignY == 2 ? top + h : top;
-    D3DXMATRIX toAnchor, scale, turn, back, m;
-    D3DXMatrixTranslation(&toAnchor, static_cast<float>(-ax), static_cast<float>(-ay), 0.0f);
-    D3DXMatrixScaling(&scale, static_cast<float>(scaleX), static_cast<float>(scaleY), 0.0f);
-    D3DXMatrixRotationZ(&turn, static_cast<float>(turns) * kTurn);
-    D3DXMatrixTranslation(&back, static_cast<float>(ax), static_cast<float>(ay), 0.0f);
-    D3DXMatrixMultiply(&m, &toAnchor, &scale);
-    D3DXMatrixMultiply(&m, &m, &turn);
-    D3DXMatrixMultiply(&m, &m, &back);
+    D3DXMATRIX m = scaleAndTurnAbout(static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(scaleX),
+                                     static_cast<float>(scaleY), static_cast<float>(turns));
     blit(srcX, srcY, w, h, colour, m, 0, 0, left, top);
 }
 

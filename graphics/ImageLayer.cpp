@@ -1,11 +1,11 @@
 #include "graphics/ImageLayer.h"
-#include "graphics/TurnMatrix.h"
 
 #include "frame/DataFile.h"
 #include "graphics/ImagePath.h"
 #include "graphics/LayerSet.h"
 #include "graphics/TextureManager.h"
 #include "graphics/TiledTexture.h"
+#include "graphics/TurnMatrix.h"
 
 #include <cmath>
 #include <cstring>

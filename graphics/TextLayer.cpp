@@ -1,10 +1,10 @@
 #include "graphics/TextLayer.h"
-#include "graphics/TurnMatrix.h"
 
 #include "graphics/LayerSet.h"
 #include "graphics/MotionTrack.h"
 #include "graphics/TextureManager.h"
 #include "graphics/TiledTexture.h"
+#include "graphics/TurnMatrix.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 #include "graphics/TiledTexture.h"
-#include "graphics/TurnMatrix.h"
 
 #include "graphics/TextureManager.h"
+#include "graphics/TurnMatrix.h"
 #include "platform/D3DXMath.h"
 #include "platform/D3DXSurface.h"
 #include "platform/Direct3D8.h"

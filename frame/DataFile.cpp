@@ -77,17 +77,7 @@ std::string lowerAscii(const char* text, size_t length)
 // Copies text into a fixed buffer, cut so that no two-byte character is split.
 void copyCut(char* destination, size_t capacity, const char* text)
 {
-    size_t length = std::strlen(text);
-    if (length >= capacity) {
-        size_t cut = 0;
-        for (size_t i = 0; i < capacity - 1;) {
-            size_t step = (isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < length) ? 2 : 1;
-            if (i + step > capacity - 1) break;
-            i += step;
-            cut = i;
-        }
-        length = cut;
-    }
+    size_t length = platform::sjisFitLength(text, capacity - 1);
     std::memcpy(destination, text, length);
     destination[length] = '\0';
 }

@@ -1,17 +1,9 @@
 #include "frame/ShiftJisText.h"
 
+#include "platform/ShiftJis.h"
+
 #include <cstring>
 #include <string>
-
-namespace {
-
-// The lead-byte range of the replacement walk ends at 0xFC.
-bool leadsPair(unsigned char byte)
-{
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-}  // namespace
 
 bool isAlphanumeric(char c)
 {
@@ -31,8 +23,9 @@ int replaceAll(char* text, const char* pattern, const char* replacement)
     size_t length = std::strlen(text);
     result.reserve(length);
     for (size_t i = 0; i < length;) {
-        // A lead byte in the last position stands alone: there is no trail byte to take.
-        size_t characterLength = (leadsPair(static_cast<unsigned char>(text[i])) && i + 1 < length) ? 2 : 1;
+        // Lead bytes run up to 0xFC here. One in the last position stands
+        // alone: there is no trail byte to take.
+        size_t characterLength = (platform::isSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < length) ? 2 : 1;
         if (characterLength == patternLength && std::memcmp(text + i, pattern, characterLength) == 0) {
             result += replacement;
         } else {

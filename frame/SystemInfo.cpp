@@ -12,15 +12,7 @@ namespace {
 // Copies text into a 64-byte field, cut without splitting a two-byte character.
 void setText(char* destination, const char* text)
 {
-    size_t capacity = SystemInfo::kTextCapacity;
-    size_t length = std::strlen(text);
-    size_t cut = 0;
-    for (size_t i = 0; i < length;) {
-        size_t step = (isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < length) ? 2 : 1;
-        if (i + step > capacity - 1) break;
-        i += step;
-        cut = i;
-    }
+    size_t cut = platform::sjisFitLength(text, SystemInfo::kTextCapacity - 1);
     std::memmove(destination, text, cut);
     destination[cut] = '\0';
 }

@@ -19,14 +19,7 @@ char processPropertyName[WindowApplication::kNameCapacity] = {};
 template <size_t N>
 void copyName(char (&destination)[N], const char* source)
 {
-    size_t length = 0;
-    size_t i = 0;
-    while (source[i] != '\0') {
-        size_t width = (platform::isSjisLeadByte(static_cast<unsigned char>(source[i])) && source[i + 1] != '\0') ? 2 : 1;
-        if (i + width > N - 1) break;
-        i += width;
-        length = i;
-    }
+    size_t length = platform::sjisFitLength(source, N - 1);
     std::memcpy(destination, source, length);
     destination[length] = '\0';
 }

@@ -6,20 +6,11 @@
 #include "graphics/TextureManager.h"
 #include "graphics/TiledTexture.h"
 #include "graphics/TurnMatrix.h"
+#include "platform/ShiftJis.h"
 
 #include <cmath>
 #include <cstring>
 #include <limits>
-
-namespace {
-
-bool leadsPair(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
-
-}  // namespace
 
 std::int32_t truncateToInt32(double value)
 {
@@ -31,16 +22,8 @@ std::int32_t truncateToInt32(double value)
 
 void copyLayerName(char* destination, const char* source)
 {
-    std::size_t length = 0;
-    if (source != nullptr) {
-        const std::size_t limit = ImageLayer::kNameCapacity - 1;
-        while (source[length] != 0) {
-            std::size_t step = leadsPair(static_cast<unsigned char>(source[length])) && source[length + 1] != 0 ? 2 : 1;
-            if (length + step > limit) break;
-            length += step;
-        }
-        std::memmove(destination, source, length);
-    }
+    std::size_t length = platform::sjisFitLength(source, ImageLayer::kNameCapacity - 1);
+    if (length > 0) std::memmove(destination, source, length);
     std::memset(destination + length, 0, ImageLayer::kNameCapacity - length);
 }
 

@@ -2,17 +2,13 @@
 
 #include "platform/FileServices.h"
 #include "platform/FindFiles.h"
+#include "platform/ShiftJis.h"
 
 #include <array>
 
 namespace {
 
 constexpr std::array<const char*, 6> kImageExtensions = {"", ".png", ".jpg", ".jpeg", ".bmp", ".gif"};
-
-bool leadsPair(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
 // The first base + extension that exists, or empty.
 std::string firstExisting(const std::string& base)
@@ -33,7 +29,7 @@ bool isInsideDoubleByte(const std::string& text, int position)
     if (pos >= text.size()) return false;
     std::size_t i = 0;
     while (i < text.size()) {
-        std::size_t step = leadsPair(static_cast<unsigned char>(text[i])) ? 2 : 1;
+        std::size_t step = platform::isSjisLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
         if (i < pos && pos < i + step) return true;
         if (i >= pos) return false;
         i += step;

@@ -5,16 +5,11 @@
 #include "graphics/TextureManager.h"
 #include "graphics/TiledTexture.h"
 #include "graphics/TurnMatrix.h"
+#include "platform/ShiftJis.h"
 
 #include <limits>
 
 namespace {
-
-bool leadsPair(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 
 // Steps of -i x delay, held to the 32-bit range.
 std::int32_t startStep(std::size_t index, int delay)
@@ -53,10 +48,10 @@ void TextLayer::setText(const char* text)
     if (text == nullptr) return;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     std::size_t count = 0;
-    for (std::size_t i = 0; p[i] != 0; ++count) i += leadsPair(p[i]) && p[i + 1] != 0 ? 2 : 1;
+    for (std::size_t i = 0; p[i] != 0; ++count) i += platform::isSjisLeadByte(p[i]) && p[i + 1] != 0 ? 2 : 1;
     characters.reserve(count);
     for (std::size_t i = 0; p[i] != 0;) {
-        if (leadsPair(p[i]) && p[i + 1] != 0) {
+        if (platform::isSjisLeadByte(p[i]) && p[i + 1] != 0) {
             characters.emplace_back(static_cast<char>(p[i]), static_cast<char>(p[i + 1]));
             i += 2;
         } else {

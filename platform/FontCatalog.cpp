@@ -214,13 +214,7 @@ FaceFile bestFace(const Family& family, int weight, bool italic)
 std::string fitFaceName(const std::string& sjis, size_t limit)
 {
     if (sjis.size() <= limit) return sjis;
-    size_t end = 0;
-    while (end < sjis.size()) {
-        size_t step = isSjisLeadByte(static_cast<unsigned char>(sjis[end])) && end + 1 < sjis.size() ? 2 : 1;
-        if (end + step > limit) break;
-        end += step;
-    }
-    return sjis.substr(0, end);
+    return sjis.substr(0, sjisFitLength(sjis.c_str(), limit));
 }
 
 bool fallbackMatch(BYTE charSet, int weight, bool italic, BYTE pitchAndFamily, ResolvedFace* out)

@@ -63,14 +63,7 @@ void copyFaceName(CHAR (&target)[LF_FACESIZE], const char* source)
 {
     std::memset(target, 0, sizeof target);
     if (source == nullptr) return;
-    // Cut at LF_FACESIZE - 1 bytes without splitting a two-byte character.
-    size_t n = 0;
-    while (source[n] != '\0') {
-        size_t step = platform::isSjisLeadByte(static_cast<unsigned char>(source[n])) && source[n + 1] != '\0' ? 2 : 1;
-        if (n + step > LF_FACESIZE - 1) break;
-        n += step;
-    }
-    std::memcpy(target, source, n);
+    std::memcpy(target, source, platform::sjisFitLength(source, LF_FACESIZE - 1));
 }
 
 platform::glyphs::SizeRequest requestOf(const LOGFONTA& lf)

@@ -83,3 +83,19 @@ const char* sjisText(const char* utf8)
 }
 
 }  // namespace platform
+
+namespace platform {
+
+size_t sjisFitLength(const char* text, size_t limit)
+{
+    if (text == nullptr) return 0;
+    size_t length = 0;
+    while (text[length] != '\0') {
+        size_t step = (isSjisLeadByte(static_cast<unsigned char>(text[length])) && text[length + 1] != '\0') ? 2 : 1;
+        if (length + step > limit) break;
+        length += step;
+    }
+    return length;
+}
+
+}  // namespace platform

@@ -1,5 +1,6 @@
 #include "graphics/TiledTexture.h"
 
+#include "frame/ShiftJisText.h"
 #include "graphics/TextureManager.h"
 #include "graphics/TurnMatrix.h"
 #include "platform/D3DXMath.h"
@@ -89,8 +90,6 @@ MAT2 identityMatrix()
     m.eM22.value = 1;
     return m;
 }
-
-bool isDoubleByteLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFE); }
 
 // Sets the texels [0, width) x [top, bottom) of a locked surface to 0, within the surface.
 void clearRows(const D3DLOCKED_RECT& locked, int surfaceWidth, int surfaceHeight, long long width, long long top,
@@ -328,7 +327,7 @@ void TiledTexture::drawText(const char* text, int x, int y, DWORD colour, HFONT 
         UINT code = lead;
         bool draw = true;
         bool newline = false;
-        if (isDoubleByteLead(lead)) {
+        if (isLeadByte(lead)) {
             // A lead byte at the very end pairs with the terminating NUL.
             code = (static_cast<UINT>(lead) << 8) | static_cast<unsigned char>(text[i + 1]);
             i += i + 1 < length ? 2 : 1;

@@ -16,4 +16,7 @@ if [ -x "$game/make_demo_data" ]; then
 fi
 ln -sfn "$(pwd)/data" "$game/data"
 mkdir -p "$game/save" "$game/config"
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    echo "play.sh: neither DISPLAY nor WAYLAND_DISPLAY is set; the game needs a desktop session to show its window" >&2
+fi
 exec "$game/dresmul"

@@ -12,15 +12,14 @@
 #include "graphics/MotionTrack.h"
 #include "graphics/TextLayer.h"
 #include "platform/Direct3D8.h"
-#include "platform/FileServices.h"
 #include "platform/FontServices.h"
 #include "platform/Headless.h"
 #include "platform/ShiftJis.h"
 #include "platform/SoftwareDevice.h"
 #include "platform/WindowServices.h"
+#include "tools/support/PngFile.h"
 
 #include <benchmark/benchmark.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -41,37 +40,14 @@ double processSeconds()
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+// Fills a buffer from the pixel function and writes it as an RGBA PNG.
 bool writePng(const std::string& file, int width, int height, const std::function<std::uint32_t(int, int)>& pixel)
 {
     std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-    FILE* out = platform::openFile(file.c_str(), "wb");
-    if (out == nullptr) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 4);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        platform::closeFile(out);
-        return false;
-    }
-    png_init_io(png, out);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            std::uint32_t v = pixel(x, y);
-            unsigned char* p = &row[static_cast<std::size_t>(x) * 4];
-            p[0] = static_cast<unsigned char>(v >> 16);
-            p[1] = static_cast<unsigned char>(v >> 8);
-            p[2] = static_cast<unsigned char>(v);
-            p[3] = static_cast<unsigned char>(v >> 24);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return platform::closeFile(out) == 0;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) pixels[static_cast<std::size_t>(y) * width + x] = pixel(x, y);
+    return toolsupport::writePngFile(file, width, height, pixels.data(), width, true);
 }
 
 std::uint32_t background(int x, int y)

@@ -19,14 +19,13 @@
 #include "platform/SoftwareDevice.h"
 #include "platform/SoftwareRasterizer.h"
 #include "platform/WindowServices.h"
+#include "tools/support/PngFile.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -637,34 +636,9 @@ BENCHMARK(BM_SdlOpenGL)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 namespace {
 
 // Writes X8R8G8B8 pixels as an opaque PNG (for looking at a frame).
-bool writeFrame(const char* path, const uint32_t* pixels, int pitchPixels)
+bool writeFrame(const std::string& path, const uint32_t* pixels, int pitchPixels)
 {
-    FILE* f = std::fopen(path, "wb");
-    if (f == nullptr) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png)) != 0) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(kWidth * 3);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            uint32_t c = pixels[static_cast<size_t>(y) * pitchPixels + x];
-            row[3 * x] = static_cast<png_byte>(c >> 16);
-            row[3 * x + 1] = static_cast<png_byte>(c >> 8);
-            row[3 * x + 2] = static_cast<png_byte>(c);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    return toolsupport::writePngFile(path, kWidth, kHeight, pixels, pitchPixels, false);
 }
 
 // RASTER_SCENE_PNG=prefix writes prefix-ours.png and prefix-sdl.png (one frame each).
@@ -673,10 +647,10 @@ void dumpFrames(const std::string& prefix)
     platform::SoftwareRasterizer raster;
     std::vector<uint32_t> back(static_cast<size_t>(kWidth) * kHeight);
     oursFrame(raster, back, layerState());
-    writeFrame((prefix + "-ours.png").c_str(), back.data(), kWidth);
+    writeFrame(prefix + "-ours.png", back.data(), kWidth);
     if (DeviceScene* d = deviceScene()) {
         d->frame();
-        writeFrame((prefix + "-device.png").c_str(), d->software()->backBuffer()->pixels(), kWidth);
+        writeFrame(prefix + "-device.png", d->software()->backBuffer()->pixels(), kWidth);
     }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
@@ -686,7 +660,7 @@ void dumpFrames(const std::string& prefix)
             s.renderer = renderer;
             if (s.load()) s.frame();
         }
-        writeFrame((prefix + "-sdl.png").c_str(), static_cast<const uint32_t*>(surface->pixels), surface->pitch / 4);
+        writeFrame(prefix + "-sdl.png", static_cast<const uint32_t*>(surface->pixels), surface->pitch / 4);
         SDL_DestroyRenderer(renderer);
     }
     if (surface != nullptr) SDL_FreeSurface(surface);

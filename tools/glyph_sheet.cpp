@@ -1,12 +1,11 @@
 // Writes lines of text, rendered glyph by glyph through GetGlyphOutlineA, to a
-// grey PNG: a quick look at the glyphs the game's text will be made of.
+// PNG (grey levels): a quick look at the glyphs the game's text will be made of.
 // Usage: glyph_sheet out.png [height]
-#include "platform/FileServices.h"
 #include "platform/FontServices.h"
 #include "platform/ShiftJis.h"
+#include "tools/support/PngFile.h"
 
-#include <png.h>
-
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -57,27 +56,12 @@ void drawLine(Canvas& canvas, HDC dc, const std::string& text, int x, int y)
     }
 }
 
-bool writePng(const Canvas& canvas, const char* path)
+// Grey levels as opaque RGB words for the PNG writer.
+std::vector<std::uint32_t> toRgb(const Canvas& canvas)
 {
-    FILE* file = platform::openFile(path, "wb");
-    if (file == nullptr) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        platform::closeFile(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(canvas.width), static_cast<png_uint_32>(canvas.height), 8,
-                 PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < canvas.height; ++y) {
-        png_write_row(png, canvas.pixels.data() + static_cast<size_t>(y) * canvas.width);
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return platform::closeFile(file) == 0;
+    std::vector<std::uint32_t> rgb(canvas.pixels.size());
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = 0xFF000000u | canvas.pixels[i] * 0x010101u;
+    return rgb;
 }
 
 }  // namespace
@@ -110,7 +94,7 @@ int main(int argc, char** argv)
         DeleteObject(font);
     }
     DeleteDC(dc);
-    if (!writePng(canvas, argv[1])) {
+    if (!toolsupport::writePngFile(argv[1], canvas.width, canvas.height, toRgb(canvas).data(), canvas.width, false)) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;
     }

@@ -9,15 +9,14 @@
 #include "graphics/MotionTrack.h"
 #include "graphics/TextLayer.h"
 #include "platform/Direct3D8.h"
-#include "platform/FileServices.h"
 #include "platform/FontServices.h"
 #include "platform/Headless.h"
 #include "platform/ShiftJis.h"
 #include "platform/SoftwareDevice.h"
 #include "platform/TimeServices.h"
 #include "platform/WindowServices.h"
+#include "tools/support/PngFile.h"
 
-#include <png.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -34,41 +33,6 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
-// Writes ARGB (or XRGB) pixels as PNG through the platform's file services.
-bool writePng(const std::string& hostFile, int width, int height, const std::uint32_t* pixels, bool alpha)
-{
-    FILE* out = platform::openFile(platform::utf8ToSjis(hostFile).c_str(), "wb");
-    if (out == nullptr) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 4);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        platform::closeFile(out);
-        return false;
-    }
-    png_init_io(png, out);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    const int channels = alpha ? 4 : 3;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            std::uint32_t v = pixels[static_cast<std::size_t>(y) * width + x];
-            unsigned char* p = &row[static_cast<std::size_t>(x) * channels];
-            p[0] = static_cast<unsigned char>(v >> 16);
-            p[1] = static_cast<unsigned char>(v >> 8);
-            p[2] = static_cast<unsigned char>(v);
-            if (alpha) p[3] = static_cast<unsigned char>(v >> 24);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return platform::closeFile(out) == 0;
-}
-
 using PixelFunction = std::function<std::uint32_t(int, int)>;
 
 bool writePicture(const std::string& hostFile, int width, int height, const PixelFunction& f)
@@ -77,7 +41,7 @@ bool writePicture(const std::string& hostFile, int width, int height, const Pixe
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) pixels[static_cast<std::size_t>(y) * width + x] = f(x, y);
     std::filesystem::create_directories(std::filesystem::path(hostFile).parent_path());
-    return writePng(hostFile, width, height, pixels.data(), true);
+    return toolsupport::writePngFile(hostFile, width, height, pixels.data(), width, true);
 }
 
 std::uint32_t rgb(double r, double g, double b)
@@ -206,7 +170,7 @@ public:
         char prefix[16];
         std::snprintf(prefix, sizeof prefix, "%03d-", frames_);
         std::string file = output_ + "/" + prefix + name + ".png";
-        if (writePng(file, kWidth, kHeight, d->backBuffer()->pixels(), false)) {
+        if (toolsupport::writePngFile(file, kWidth, kHeight, d->backBuffer()->pixels(), kWidth, false)) {
             std::printf("%s\n", file.c_str());
         } else {
             std::fprintf(stderr, "layer_scene: cannot write %s\n", file.c_str());

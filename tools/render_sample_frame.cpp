@@ -7,14 +7,12 @@
 #include "graphics/TextureManager.h"
 #include "graphics/TiledTexture.h"
 #include "platform/Direct3D8.h"
-#include "platform/FileServices.h"
 #include "platform/FontServices.h"
 #include "platform/Headless.h"
 #include "platform/ShiftJis.h"
 #include "platform/SoftwareDevice.h"
 #include "platform/WindowServices.h"
-
-#include <png.h>
+#include "tools/support/PngFile.h"
 
 #include <cmath>
 #include <cstdint>
@@ -113,37 +111,6 @@ Pixels emblem(int w, int h)
     return p;
 }
 
-bool writePng(const char* path, const platform::SoftwareSurface& surface)
-{
-    FILE* file = platform::openFile(path, "wb");
-    if (file == nullptr) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        platform::closeFile(file);
-        return false;
-    }
-    png_init_io(png, file);
-    const int w = static_cast<int>(surface.width()), h = static_cast<int>(surface.height());
-    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<size_t>(w) * 3);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            std::uint32_t c = surface.pixel(static_cast<UINT>(x), static_cast<UINT>(y));
-            row[3 * x] = static_cast<png_byte>(c >> 16);
-            row[3 * x + 1] = static_cast<png_byte>(c >> 8);
-            row[3 * x + 2] = static_cast<png_byte>(c);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return platform::closeFile(file) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -221,7 +188,9 @@ int main(int argc, char** argv)
 
         auto* software = static_cast<platform::SoftwareDevice*>(device);
         std::printf("draw calls: %llu\n", static_cast<unsigned long long>(software->drawCalls()));
-        if (!writePng(out, *software->backBuffer())) {
+        const platform::SoftwareSurface& back = *software->backBuffer();
+        if (!toolsupport::writePngFile(out, static_cast<int>(back.width()), static_cast<int>(back.height()), back.pixels(),
+                                       static_cast<int>(back.width()), false)) {
             std::fprintf(stderr, "cannot write %s\n", out);
             status = 1;
         } else {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -99,7 +100,9 @@ protected:
 
     std::string file(int frames, std::vector<std::int16_t>* decoded, double frequency = 250.0)
     {
-        std::string name = "f" + std::to_string(frames) + ".ogg";
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "f%d.ogg", frames);
+        const std::string name = buffer;
         writeOgg(name, testsupport::ogg::tone(kRate, 1, frames, frequency, 0.5, 0.3), 1, kRate, decoded);
         return name;
     }

@@ -1,6 +1,7 @@
 // Layout with a tiny bitmap face made by the test: exact advances, boxes and
 // bits, independent of the shapes of any installed face.
 #include "tests/glyphs/FontTestKit.h"
+#include "tests/support/BdfFace.h"
 #include "tests/support/PlatformFixture.h"
 #include "tests/support/ScratchDirectory.h"
 
@@ -14,53 +15,18 @@ namespace {
 using fonttest::code;
 using fonttest::identity;
 
-struct BdfGlyph {
-    const char* name;
-    unsigned unicode;
-    int advance;
-    int width, height, x, y;       // ink box: size and offset from the pen on the baseline
-    std::vector<const char*> rows;  // hex, top row first
-};
-
 // A 16-pixel face: ascent 13, descent 3; half-width cells of 8, full-width of 16.
 std::string gridFace()
 {
-    const std::vector<BdfGlyph> glyphs = {
+    const std::vector<testsupport::BdfGlyph> glyphs = {
         {"space", 0x20, 8, 1, 1, 0, 0, {"00"}},
         {"A", 0x41, 8, 6, 10, 1, 0, {"FC", "84", "84", "84", "84", "84", "84", "84", "84", "FC"}},
         {"g", 0x67, 8, 5, 7, 1, -3, {"F8", "88", "88", "F8", "08", "08", "F8"}},
-        {"a-hiragana", 0x3042, 16, 14, 14, 1, -1, std::vector<const char*>(14, "FFFC")},
+        {"a-hiragana", 0x3042, 16, 14, 14, 1, -1, std::vector<std::string>(14, "FFFC")},
         {"ideographic-space", 0x3000, 16, 1, 1, 0, 0, {"00"}},
         {"a-halfwidth", 0xFF71, 8, 4, 4, 2, 2, {"F0", "90", "90", "F0"}},
     };
-    std::string s =
-        "STARTFONT 2.1\n"
-        "FONT -dresmul-gridtest-medium-r-normal--16-160-75-75-c-80-iso10646-1\n"
-        "SIZE 16 75 75\n"
-        "FONTBOUNDINGBOX 16 16 0 -3\n"
-        "STARTPROPERTIES 7\n"
-        "FAMILY_NAME \"GridTest\"\n"
-        "WEIGHT_NAME \"Medium\"\n"
-        "PIXEL_SIZE 16\n"
-        "FONT_ASCENT 13\n"
-        "FONT_DESCENT 3\n"
-        "CHARSET_REGISTRY \"ISO10646\"\n"
-        "CHARSET_ENCODING \"1\"\n"
-        "ENDPROPERTIES\n";
-    s += "CHARS " + std::to_string(glyphs.size()) + "\n";
-    for (const BdfGlyph& g : glyphs) {
-        s += std::string("STARTCHAR ") + g.name + "\n";
-        s += "ENCODING " + std::to_string(g.unicode) + "\n";
-        s += "SWIDTH " + std::to_string(g.advance * 1000 / 16) + " 0\n";
-        s += "DWIDTH " + std::to_string(g.advance) + " 0\n";
-        s += "BBX " + std::to_string(g.width) + " " + std::to_string(g.height) + " " + std::to_string(g.x) + " " +
-             std::to_string(g.y) + "\n";
-        s += "BITMAP\n";
-        for (const char* row : g.rows) s += std::string(row) + "\n";
-        s += "ENDCHAR\n";
-    }
-    s += "ENDFONT\n";
-    return s;
+    return testsupport::bdfFace({"GridTest", 16, 13, 3, 80}, glyphs);
 }
 
 class SyntheticFaceTest : public testsupport::PlatformFixture {
@@ -68,9 +34,7 @@ protected:
     static void SetUpTestSuite()
     {
         scratch_ = new testsupport::ScratchDirectory;
-        scratch_->write("grid.bdf", gridFace());
-        std::string path = scratch_->path() + "/grid.bdf";
-        added_ = AddFontResourceExA(path.c_str(), FR_PRIVATE, nullptr);
+        added_ = testsupport::installBdfFace(*scratch_, "grid.bdf", gridFace());
     }
     static void TearDownTestSuite()
     {

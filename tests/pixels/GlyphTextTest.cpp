@@ -6,6 +6,7 @@
 #include "platform/FontServices.h"
 #include "platform/ShiftJis.h"
 #include "tests/pixels/PixelsTestSupport.h"
+#include "tests/support/BdfFace.h"
 #include "tests/support/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
@@ -21,19 +22,11 @@ using pixelstest::texel;
 
 constexpr std::uint32_t kUntouched = 0x12345678;
 
-struct BdfGlyph {
-    const char* name;
-    unsigned unicode;
-    int advance;
-    int width, height, x, y;  // ink box: size and offset from the pen on the baseline
-    std::vector<std::string> rows;  // hex, top row first
-};
-
 // A 20-pixel face: ascent 16, descent 4. Every glyph but the blank ones is a
 // solid block of ink (full coverage), so its box is exactly where it lands.
 std::string blockFace()
 {
-    const std::vector<BdfGlyph> glyphs = {
+    const std::vector<testsupport::BdfGlyph> glyphs = {
         {"space", 0x20, 10, 1, 1, 0, 0, {"00"}},
         {"A", 0x41, 10, 8, 12, 1, 0, std::vector<std::string>(12, "FF")},
         {"B", 0x42, 12, 4, 4, 2, 6, std::vector<std::string>(4, "F0")},
@@ -42,34 +35,7 @@ std::string blockFace()
         {"ideographic-space", 0x3000, 20, 1, 1, 0, 0, {"00"}},
         {"a-halfwidth", 0xFF71, 10, 4, 4, 3, 5, std::vector<std::string>(4, "F0")},
     };
-    std::string s =
-        "STARTFONT 2.1\n"
-        "FONT -dresmul-blocktest-medium-r-normal--20-200-75-75-c-100-iso10646-1\n"
-        "SIZE 20 75 75\n"
-        "FONTBOUNDINGBOX 20 20 0 -4\n"
-        "STARTPROPERTIES 7\n"
-        "FAMILY_NAME \"BlockTest\"\n"
-        "WEIGHT_NAME \"Medium\"\n"
-        "PIXEL_SIZE 20\n"
-        "FONT_ASCENT 16\n"
-        "FONT_DESCENT 4\n"
-        "CHARSET_REGISTRY \"ISO10646\"\n"
-        "CHARSET_ENCODING \"1\"\n"
-        "ENDPROPERTIES\n";
-    s += "CHARS " + std::to_string(glyphs.size()) + "\n";
-    for (const BdfGlyph& g : glyphs) {
-        s += std::string("STARTCHAR ") + g.name + "\n";
-        s += "ENCODING " + std::to_string(g.unicode) + "\n";
-        s += "SWIDTH " + std::to_string(g.advance * 1000 / 20) + " 0\n";
-        s += "DWIDTH " + std::to_string(g.advance) + " 0\n";
-        s += "BBX " + std::to_string(g.width) + " " + std::to_string(g.height) + " " + std::to_string(g.x) + " " +
-             std::to_string(g.y) + "\n";
-        s += "BITMAP\n";
-        for (const std::string& row : g.rows) s += row + "\n";
-        s += "ENDCHAR\n";
-    }
-    s += "ENDFONT\n";
-    return s;
+    return testsupport::bdfFace({"BlockTest", 20, 16, 4, 100}, glyphs);
 }
 
 std::string sjis(const char* utf8) { return platform::utf8ToSjis(utf8); }
@@ -85,9 +51,7 @@ protected:
     static void SetUpTestSuite()
     {
         scratch_ = new testsupport::ScratchDirectory;
-        scratch_->write("block.bdf", blockFace());
-        std::string path = scratch_->path() + "/block.bdf";
-        added_ = AddFontResourceExA(path.c_str(), FR_PRIVATE, nullptr);
+        added_ = testsupport::installBdfFace(*scratch_, "block.bdf", blockFace());
     }
     static void TearDownTestSuite()
     {

@@ -5,6 +5,7 @@
 #include "platform/SoftwareDevice.h"
 #include "platform/SoftwareResources.h"
 #include "platform/TimeServices.h"
+#include "tests/support/HeadlessDevice.h"
 #include "tests/support/ImageFixtures.h"
 
 namespace layertest {
@@ -37,27 +38,8 @@ void LayerFixture::SetUp()
 {
     WindowFixture::SetUp();
     scratch_ = std::make_unique<testsupport::ScratchDirectory>();
-    WNDCLASSEXA c{};
-    c.cbSize = sizeof c;
-    c.lpfnWndProc = DefWindowProcA;
-    c.lpszClassName = "layerTestClass";
-    ASSERT_NE(RegisterClassExA(&c), 0);
-    window_ = CreateWindowExA(0, "layerTestClass", "layers", WS_CAPTION | WS_VISIBLE, 0, 0, 806, 625,
-                              GetDesktopWindow(), nullptr, nullptr, nullptr);
-    ASSERT_NE(window_, nullptr);
-    direct3D_ = Direct3DCreate8(D3D_SDK_VERSION);
-    ASSERT_NE(direct3D_, nullptr);
-    D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferWidth = kCanvasWidth;
-    parameters.BackBufferHeight = kCanvasHeight;
-    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-    parameters.BackBufferCount = 1;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.hDeviceWindow = window_;
-    parameters.Windowed = TRUE;
-    ASSERT_EQ(direct3D_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                      &parameters, &device_),
-              D3D_OK);
+    ASSERT_NO_FATAL_FAILURE(testsupport::createTestWindow("layerTestClass", "layers", &window_));
+    ASSERT_NO_FATAL_FAILURE(testsupport::createHeadlessDevice(window_, &direct3D_, &device_));
 }
 
 void LayerFixture::TearDown()

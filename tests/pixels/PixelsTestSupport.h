@@ -8,6 +8,7 @@
 #include "platform/SoftwareDevice.h"
 #include "platform/SoftwareResources.h"
 #include "platform/WindowServices.h"
+#include "tests/support/HeadlessDevice.h"
 #include "tests/support/WindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -30,28 +31,9 @@ protected:
     void SetUp() override
     {
         WindowFixture::SetUp();
-        WNDCLASSEXA c{};
-        c.cbSize = sizeof c;
-        c.lpfnWndProc = DefWindowProcA;
-        c.lpszClassName = "pixelsTestClass";
-        ASSERT_NE(RegisterClassExA(&c), 0);
-        window = CreateWindowExA(0, "pixelsTestClass", "pixels", WS_CAPTION | WS_VISIBLE, 0, 0, 806, 625,
-                                 GetDesktopWindow(), nullptr, nullptr, nullptr);
-        ASSERT_NE(window, nullptr);
-        direct3D = Direct3DCreate8(D3D_SDK_VERSION);
-        ASSERT_NE(direct3D, nullptr);
-        parameters = D3DPRESENT_PARAMETERS{};
-        parameters.BackBufferWidth = 800;
-        parameters.BackBufferHeight = 600;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.hDeviceWindow = window;
-        parameters.Windowed = TRUE;
+        ASSERT_NO_FATAL_FAILURE(testsupport::createTestWindow("pixelsTestClass", "pixels", &window));
         IDirect3DDevice8* made = nullptr;
-        ASSERT_EQ(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-                                         D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &made),
-                  D3D_OK);
+        ASSERT_NO_FATAL_FAILURE(testsupport::createHeadlessDevice(window, &direct3D, &made, &parameters));
         device = made;
         software = static_cast<platform::SoftwareDevice*>(made);
     }

@@ -9,6 +9,7 @@
 #include "platform/ShiftJis.h"
 #include "platform/SoftwareDevice.h"
 #include "platform/WindowServices.h"
+#include "tests/support/HeadlessDevice.h"
 #include "tests/support/WindowFixture.h"
 #include "tests/window/WindowTestSupport.h"
 
@@ -409,19 +410,7 @@ protected:
     {
         WindowServicesTest::SetUp();
         window = make(WS_CAPTION | WS_VISIBLE);
-        direct3D = Direct3DCreate8(D3D_SDK_VERSION);
-        ASSERT_NE(direct3D, nullptr);
-        parameters = D3DPRESENT_PARAMETERS{};
-        parameters.BackBufferWidth = 800;
-        parameters.BackBufferHeight = 600;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.hDeviceWindow = window;
-        parameters.Windowed = TRUE;
-        ASSERT_EQ(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-                                         D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device),
-                  D3D_OK);
+        ASSERT_NO_FATAL_FAILURE(testsupport::createHeadlessDevice(window, &direct3D, &device, &parameters));
     }
     void TearDown() override
     {

@@ -14,6 +14,7 @@
 // xvfb-run) or SDL's offscreen video driver is needed, else it is skipped.
 #include "graphics/TextureManager.h"
 #include "graphics/TiledTexture.h"
+#include "graphics/TurnMatrix.h"
 #include "platform/D3DXMath.h"
 #include "platform/Headless.h"
 #include "platform/SoftwareDevice.h"
@@ -159,19 +160,6 @@ struct Quad {
     int srcL, srcT, srcR, srcB, dstX, dstY;
 };
 
-D3DXMATRIX aboutAnchor(float ax, float ay, float sx, float sy, float turns)
-{
-    D3DXMATRIX a, s, z, b, m;
-    D3DXMatrixTranslation(&a, -ax, -ay, 0);
-    D3DXMatrixScaling(&s, sx, sy, 0);
-    D3DXMatrixRotationZ(&z, turns * 6.2831855f);
-    D3DXMatrixTranslation(&b, ax, ay, 0);
-    D3DXMatrixMultiply(&m, &a, &s);
-    D3DXMatrixMultiply(&m, &m, &z);
-    D3DXMatrixMultiply(&m, &m, &b);
-    return m;
-}
-
 // The tile blit: every tile under the source rectangle becomes one quad.
 void blit(std::vector<Quad>& out, Part part, const TiledPicture& pic, int srcX, int srcY, int w, int h, uint32_t colour,
           const D3DXMATRIX& m, double x, double y)
@@ -226,8 +214,8 @@ Scene& scene()
         blit(sc->quads, kBackground, sc->background, 0, 0, 800, 600, 0xFFFFFFFFu, id, 0, 0);
         blit(sc->quads, kSprites, sc->sprites[0], 0, 0, 400, 600, 0x80FFFFFFu, id, -20, 0);
         // The middle one turned by 0.03 turns and enlarged by 1.15 about its centre.
-        blit(sc->quads, kTurnedSprite, sc->sprites[1], 0, 0, 400, 600, 0x80FFFFFFu, aboutAnchor(400, 300, 1.15f, 1.15f, 0.03f), 200,
-             0);
+        blit(sc->quads, kTurnedSprite, sc->sprites[1], 0, 0, 400, 600, 0x80FFFFFFu,
+             scaleAndTurnAbout(400, 300, 1.15f, 1.15f, 0.03f), 200, 0);
         blit(sc->quads, kSprites, sc->sprites[2], 0, 0, 400, 600, 0x80FFFFFFu, id, 420, 0);
         blit(sc->quads, kWindow, sc->window, 0, 0, 800, 200, 0xBFFFFFFFu, id, 0, 400);
         for (int i = 0; i < 200; ++i) {

@@ -1,3 +1,4 @@
+#include "graphics/TurnMatrix.h"
 #include "platform/D3DXMath.h"
 
 #include <gtest/gtest.h>
@@ -9,20 +10,6 @@ D3DXVECTOR2 apply(const D3DXMATRIX& m, float x, float y)
     D3DXVECTOR2 in{x, y}, out;
     D3DXVec2TransformCoord(&out, &in, &m);
     return out;
-}
-
-// The transform the tiled textures use: about an anchor, scale then turn.
-D3DXMATRIX aboutAnchor(float ax, float ay, float sx, float sy, float turns)
-{
-    D3DXMATRIX a, s, z, b, m;
-    D3DXMatrixTranslation(&a, -ax, -ay, 0);
-    D3DXMatrixScaling(&s, sx, sy, 0);
-    D3DXMatrixRotationZ(&z, turns * 6.2831855f);
-    D3DXMatrixTranslation(&b, ax, ay, 0);
-    D3DXMatrixMultiply(&m, &a, &s);
-    D3DXMatrixMultiply(&m, &m, &z);
-    D3DXMatrixMultiply(&m, &m, &b);
-    return m;
 }
 
 TEST(D3DXMath, TranslationAndScalingActOnRowVectors)
@@ -63,11 +50,11 @@ TEST(D3DXMath, PositiveRotationTurnsClockwiseOnAYDownScreen)
 TEST(D3DXMath, QuarterTurnAndMirrorAboutAnAnchor)
 {
     // A centred width of 101 at x 200 turns about 200.5.
-    D3DXMATRIX quarter = aboutAnchor(200.5f, 300, 1, 1, 0.25f);
+    D3DXMATRIX quarter = scaleAndTurnAbout(200.5f, 300, 1, 1, 0.25f);
     D3DXVECTOR2 p = apply(quarter, 250.5f, 300);
     EXPECT_NEAR(p.x, 200.5f, 1e-4);
     EXPECT_NEAR(p.y, 350, 1e-4);
-    D3DXMATRIX mirror = aboutAnchor(200.5f, 300, -1, 1, 0);
+    D3DXMATRIX mirror = scaleAndTurnAbout(200.5f, 300, -1, 1, 0);
     p = apply(mirror, 150, 310);
     EXPECT_FLOAT_EQ(p.x, 251);
     EXPECT_FLOAT_EQ(p.y, 310);

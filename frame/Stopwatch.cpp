@@ -34,9 +34,8 @@ Stopwatch::Stopwatch()
 {
     LARGE_INTEGER f;
     f.QuadPart = 0;
-    usesPerformanceCounter = QueryPerformanceFrequency(&f);
-    frequency = (usesPerformanceCounter && f.QuadPart > 0) ? f.QuadPart : 1000;
-    if (frequency == 1000 && f.QuadPart <= 0) usesPerformanceCounter = 0;
+    usesPerformanceCounter = (QueryPerformanceFrequency(&f) && f.QuadPart > 0) ? 1 : 0;
+    frequency = usesPerformanceCounter ? f.QuadPart : 1000;
     secondsPerTick = 1.0 / static_cast<double>(frequency);
     stopped = 1;
     stoppedAt = 0;

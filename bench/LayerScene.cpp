@@ -15,7 +15,7 @@
 #include "platform/FontServices.h"
 #include "platform/Headless.h"
 #include "platform/ShiftJis.h"
-#include "platform/SoftwareDevice.h"
+#include "platform/raster/SoftwareDevice.h"
 #include "platform/WindowServices.h"
 #include "tools/support/PngFile.h"
 

@@ -17,8 +17,8 @@
 #include "graphics/TurnMatrix.h"
 #include "platform/D3DXMath.h"
 #include "platform/Headless.h"
-#include "platform/SoftwareDevice.h"
-#include "platform/SoftwareRasterizer.h"
+#include "platform/raster/SoftwareDevice.h"
+#include "platform/raster/SoftwareRasterizer.h"
 #include "platform/WindowServices.h"
 #include "tools/support/PngFile.h"
 

@@ -1,6 +1,6 @@
 #include "platform/DirectSound.h"
 
-#include "platform/AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/FaultRegistry.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // top-down; the core (12-byte) and info (40, 52, 56, 108 and 124-byte)
 // headers. Compressed (RLE) bitmaps and other header kinds are not read.
 // Every offset is checked against the buffer.
-#include "platform/ImageCodecs.h"
+#include "platform/codecs/ImageCodecs.h"
 
 #include <cstring>
 

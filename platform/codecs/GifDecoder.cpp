@@ -3,7 +3,7 @@
 // the screen are transparent black. Later frames are skipped without decoding
 // but must be intact through the trailer.
 #include "platform/FileServices.h"
-#include "platform/ImageCodecs.h"
+#include "platform/codecs/ImageCodecs.h"
 
 #include <gif_lib.h>
 

@@ -3,7 +3,7 @@
 // empty on failure.
 #pragma once
 
-#include "platform/ImageDecoder.h"
+#include "platform/codecs/ImageDecoder.h"
 
 namespace platform::codecs {
 

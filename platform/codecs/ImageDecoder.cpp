@@ -1,7 +1,7 @@
-#include "platform/ImageDecoder.h"
+#include "platform/codecs/ImageDecoder.h"
 
 #include "platform/FileServices.h"
-#include "platform/ImageCodecs.h"
+#include "platform/codecs/ImageCodecs.h"
 #include "platform/KernelObject.h"
 
 #include <algorithm>

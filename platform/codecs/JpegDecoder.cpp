@@ -1,7 +1,7 @@
 // JPEG through libjpeg. Its errors arrive by longjmp from the error manager
 // (never exit()); warnings are silent, except that running out of data marks
 // the file as truncated.
-#include "platform/ImageCodecs.h"
+#include "platform/codecs/ImageCodecs.h"
 
 #include <csetjmp>
 #include <cstdio>

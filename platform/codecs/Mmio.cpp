@@ -1,7 +1,7 @@
 #include "platform/Mmio.h"
 
 #include "platform/FaultRegistry.h"
-#include "platform/RiffReader.h"
+#include "platform/codecs/RiffReader.h"
 
 #include <mutex>
 #include <unordered_set>

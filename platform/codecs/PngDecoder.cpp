@@ -2,7 +2,7 @@
 // path must free is held in volatile locals or in the caller's Image, and no
 // object with a destructor lives in the frames the jump crosses.
 #include "platform/FileServices.h"
-#include "platform/ImageCodecs.h"
+#include "platform/codecs/ImageCodecs.h"
 
 #include <png.h>
 

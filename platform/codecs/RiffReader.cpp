@@ -1,4 +1,4 @@
-#include "platform/RiffReader.h"
+#include "platform/codecs/RiffReader.h"
 
 #include "platform/FileServices.h"
 

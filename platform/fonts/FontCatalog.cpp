@@ -1,4 +1,4 @@
-#include "platform/FontCatalog.h"
+#include "platform/fonts/FontCatalog.h"
 
 #include "platform/FontServices.h"
 #include "platform/ShiftJis.h"

@@ -2,8 +2,8 @@
 
 #include "platform/FaultRegistry.h"
 #include "platform/FileServices.h"
-#include "platform/FontCatalog.h"
-#include "platform/GlyphRasterizer.h"
+#include "platform/fonts/FontCatalog.h"
+#include "platform/fonts/GlyphRasterizer.h"
 #include "platform/ShiftJis.h"
 #include "platform/SystemQueries.h"
 

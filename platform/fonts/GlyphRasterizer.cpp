@@ -1,6 +1,6 @@
-#include "platform/GlyphRasterizer.h"
+#include "platform/fonts/GlyphRasterizer.h"
 
-#include "platform/Cp932Table.h"
+#include "platform/text/Cp932Table.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -3,7 +3,7 @@
 // Used by the font services, under their lock.
 #pragma once
 
-#include "platform/FontCatalog.h"
+#include "platform/fonts/FontCatalog.h"
 #include "platform/FontServices.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 
 #include "platform/FaultRegistry.h"
 #include "platform/Headless.h"
-#include "platform/SdlInput.h"
+#include "platform/sdl/SdlInput.h"
 #include "platform/WindowServices.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "platform/D3DXSurface.h"
 
 #include "platform/FaultRegistry.h"
-#include "platform/ImageDecoder.h"
-#include "platform/SoftwareSurface.h"
+#include "platform/codecs/ImageDecoder.h"
+#include "platform/raster/SoftwareSurface.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "platform/SoftwareDevice.h"
+#include "platform/raster/SoftwareDevice.h"
 
 #include "platform/FaultRegistry.h"
 #include "platform/Headless.h"
-#include "platform/SdlDisplay.h"
-#include "platform/SoftwareDirect3D.h"
-#include "platform/SoftwareResources.h"
-#include "platform/WindowInternals.h"
+#include "platform/sdl/SdlDisplay.h"
+#include "platform/raster/SoftwareDirect3D.h"
+#include "platform/raster/SoftwareResources.h"
+#include "platform/windows/WindowInternals.h"
 #include "platform/WindowServices.h"
 
 #include <mutex>

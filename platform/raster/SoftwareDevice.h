@@ -17,8 +17,8 @@
 #pragma once
 
 #include "platform/Direct3D8.h"
-#include "platform/SoftwareRasterizer.h"
-#include "platform/SoftwareSurface.h"
+#include "platform/raster/SoftwareRasterizer.h"
+#include "platform/raster/SoftwareSurface.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The drawing half of the software device: resources, states, viewport and
 // triangle strips through the rasteriser into the back buffer.
 #include "platform/FaultRegistry.h"
-#include "platform/SoftwareDevice.h"
-#include "platform/SoftwareResources.h"
+#include "platform/raster/SoftwareDevice.h"
+#include "platform/raster/SoftwareResources.h"
 
 namespace platform {
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/SoftwareDirect3D.h"
+#include "platform/raster/SoftwareDirect3D.h"
 
 #include "platform/FaultRegistry.h"
 #include "platform/Headless.h"
-#include "platform/SdlDisplay.h"
-#include "platform/SoftwareDevice.h"
+#include "platform/sdl/SdlDisplay.h"
+#include "platform/raster/SoftwareDevice.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "platform/SoftwareRasterizer.h"
+#include "platform/raster/SoftwareRasterizer.h"
 
 #include <algorithm>
 #include <atomic>

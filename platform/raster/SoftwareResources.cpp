@@ -1,4 +1,4 @@
-#include "platform/SoftwareResources.h"
+#include "platform/raster/SoftwareResources.h"
 
 #include "platform/FaultRegistry.h"
 

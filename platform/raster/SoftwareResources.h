@@ -9,7 +9,7 @@
 #pragma once
 
 #include "platform/Direct3D8.h"
-#include "platform/SoftwareSurface.h"
+#include "platform/raster/SoftwareSurface.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "platform/SoftwareSurface.h"
+#include "platform/raster/SoftwareSurface.h"
 
 #include "platform/FaultRegistry.h"
-#include "platform/SoftwareResources.h"
+#include "platform/raster/SoftwareResources.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "platform/SdlDisplay.h"
+#include "platform/sdl/SdlDisplay.h"
 
 #include "platform/Headless.h"
 #include "platform/MessageBox.h"
-#include "platform/WindowInternals.h"
+#include "platform/windows/WindowInternals.h"
 #include "platform/WindowServices.h"
 
 #include <SDL.h>

@@ -1,4 +1,4 @@
-#include "platform/SdlInput.h"
+#include "platform/sdl/SdlInput.h"
 
 #include "platform/DirectInput8.h"
 

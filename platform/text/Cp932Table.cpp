@@ -1,4 +1,4 @@
-#include "platform/Cp932Table.h"
+#include "platform/text/Cp932Table.h"
 
 #include "platform/ShiftJis.h"
 

@@ -1,7 +1,7 @@
 #include "platform/InputMethod.h"
 
 #include "platform/Headless.h"
-#include "platform/SdlDisplay.h"
+#include "platform/sdl/SdlDisplay.h"
 #include "platform/WindowServices.h"
 
 #include <atomic>

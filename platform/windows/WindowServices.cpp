@@ -2,10 +2,10 @@
 
 #include "platform/FaultRegistry.h"
 #include "platform/Headless.h"
-#include "platform/SdlDisplay.h"
+#include "platform/sdl/SdlDisplay.h"
 #include "platform/ShiftJis.h"
 #include "platform/TimeServices.h"
-#include "platform/WindowInternals.h"
+#include "platform/windows/WindowInternals.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -2,7 +2,7 @@
 // registration in tests.cmake with SDL's disk driver, which writes the output
 // to a file; elsewhere it skips. The file must hold the decoded Ogg file over
 // and over, sample for sample, with nothing lost or repeated at the seam.
-#include "platform/AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/DirectSound.h"
 #include "platform/Headless.h"
 #include "platform/Threads.h"

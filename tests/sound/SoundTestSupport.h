@@ -2,7 +2,7 @@
 // null output in a scratch directory, and a builder of RIFF WAVE bytes.
 #pragma once
 
-#include "platform/AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/DirectSound.h"
 #include "platform/FaultRegistry.h"
 #include "platform/Threads.h"

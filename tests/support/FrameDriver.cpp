@@ -2,7 +2,7 @@
 
 #include "frame/WindowApplication.h"
 #include "platform/Headless.h"
-#include "platform/SoftwareDevice.h"
+#include "platform/raster/SoftwareDevice.h"
 #include "platform/TimeServices.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 // (the WindowFixture gives both).
 #pragma once
 
-#include "platform/SoftwareSurface.h"
+#include "platform/raster/SoftwareSurface.h"
 #include "platform/WindowServices.h"
 
 #include <condition_variable>

@@ -1,6 +1,6 @@
 #include "tests/support/TestApplication.h"
 
-#include "platform/SoftwareDevice.h"
+#include "platform/raster/SoftwareDevice.h"
 #include "platform/TimeServices.h"
 
 #include <algorithm>

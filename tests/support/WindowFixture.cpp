@@ -1,7 +1,7 @@
 #include "tests/support/WindowFixture.h"
 
 #include "platform/DirectInput8.h"
-#include "platform/SoftwareDevice.h"
+#include "platform/raster/SoftwareDevice.h"
 #include "platform/WindowServices.h"
 
 namespace testsupport {

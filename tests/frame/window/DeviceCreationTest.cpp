@@ -2,11 +2,11 @@
 // CreateDevice attempts, the present parameters and the reset of a mode switch.
 #include "platform/ComServices.h"
 #include "platform/FaultRegistry.h"
-#include "platform/SoftwareDevice.h"
+#include "platform/raster/SoftwareDevice.h"
 #include "tests/support/FrameDriver.h"
 #include "tests/support/TestApplication.h"
 #include "tests/support/WindowFixture.h"
-#include "tests/window/WindowTestSupport.h"
+#include "tests/frame/window/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // pause when inactive, lost-device recovery, error ends, and the loop of the
 // window-only base.
 #include "platform/FaultRegistry.h"
-#include "platform/SoftwareDevice.h"
+#include "platform/raster/SoftwareDevice.h"
 #include "platform/TimeServices.h"
 #include "tests/support/FrameDriver.h"
 #include "tests/support/TestApplication.h"
 #include "tests/support/WindowFixture.h"
-#include "tests/window/WindowTestSupport.h"
+#include "tests/frame/window/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 

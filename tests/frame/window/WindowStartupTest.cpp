@@ -9,7 +9,7 @@
 #include "tests/support/FrameDriver.h"
 #include "tests/support/TestApplication.h"
 #include "tests/support/WindowFixture.h"
-#include "tests/window/WindowTestSupport.h"
+#include "tests/frame/window/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -14,6 +14,6 @@ add_test(NAME window.DesktopSmoke
   COMMAND sh ${dir}/desktop/run_smoke.sh $<TARGET_FILE:window_smoke_app> "${smoke_helper}"
           ${CMAKE_BINARY_DIR}/desktop-smoke)
 set_tests_properties(window.DesktopSmoke PROPERTIES
-  LABELS "window;desktop"
+  LABELS "${labels};desktop"
   SKIP_RETURN_CODE 77
   TIMEOUT 150)

@@ -2,7 +2,7 @@
 // step length, completion, and the strips each frame shows on the back buffer.
 #include "graphics/ImageLayer.h"
 #include "graphics/LayerSet.h"
-#include "tests/layers/LayerTestKit.h"
+#include "tests/graphics/layers/LayerTestKit.h"
 
 #include <utility>
 #include <vector>

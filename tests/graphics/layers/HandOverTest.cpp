@@ -4,7 +4,7 @@
 #include "graphics/ImageLayer.h"
 #include "graphics/LayerSet.h"
 #include "graphics/TiledTexture.h"
-#include "tests/layers/LayerTestKit.h"
+#include "tests/graphics/layers/LayerTestKit.h"
 
 #include <string>
 

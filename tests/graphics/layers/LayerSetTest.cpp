@@ -5,7 +5,7 @@
 #include "graphics/TextLayer.h"
 #include "graphics/TextureManager.h"
 #include "graphics/TiledTexture.h"
-#include "tests/layers/LayerTestKit.h"
+#include "tests/graphics/layers/LayerTestKit.h"
 
 #include <cstring>
 #include <string>

@@ -1,9 +1,9 @@
-#include "tests/layers/LayerTestKit.h"
+#include "tests/graphics/layers/LayerTestKit.h"
 
 #include "graphics/MotionParameter.h"
 #include "graphics/TiledTexture.h"
-#include "platform/SoftwareDevice.h"
-#include "platform/SoftwareResources.h"
+#include "platform/raster/SoftwareDevice.h"
+#include "platform/raster/SoftwareResources.h"
 #include "platform/TimeServices.h"
 #include "tests/support/HeadlessDevice.h"
 #include "tests/support/ImageFixtures.h"

@@ -7,7 +7,7 @@
 #include "graphics/TiledTexture.h"
 #include "platform/FontServices.h"
 #include "platform/ShiftJis.h"
-#include "tests/layers/LayerTestKit.h"
+#include "tests/graphics/layers/LayerTestKit.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 // MotionObject::update allocates nothing: the global allocation functions of
 // this test program count their calls while a probe is armed.
-#include "tests/motion/MotionTestSupport.h"
+#include "tests/graphics/motion/MotionTestSupport.h"
 
 #include <atomic>
 #include <cstdlib>

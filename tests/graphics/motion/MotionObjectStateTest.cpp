@@ -1,6 +1,6 @@
 // Construction, reset, attach defaults, restart, colour packing and the effect
 // of every kind of key.
-#include "tests/motion/MotionTestSupport.h"
+#include "tests/graphics/motion/MotionTestSupport.h"
 
 #include "frame/RandomGenerator.h"
 

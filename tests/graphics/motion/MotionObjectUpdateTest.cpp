@@ -1,5 +1,5 @@
 // Frame-by-frame behaviour of MotionObject::update on the virtual clock.
-#include "tests/motion/MotionTestSupport.h"
+#include "tests/graphics/motion/MotionTestSupport.h"
 
 #include "frame/RandomGenerator.h"
 

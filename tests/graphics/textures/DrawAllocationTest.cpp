@@ -3,7 +3,7 @@
 // program count their calls while a probe is armed.
 #include "graphics/TextureManager.h"
 #include "graphics/TiledTexture.h"
-#include "tests/pixels/PixelsTestSupport.h"
+#include "tests/support/DeviceFixture.h"
 
 #include <gtest/gtest.h>
 

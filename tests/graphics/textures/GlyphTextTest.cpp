@@ -5,7 +5,7 @@
 #include "platform/FaultRegistry.h"
 #include "platform/FontServices.h"
 #include "platform/ShiftJis.h"
-#include "tests/pixels/PixelsTestSupport.h"
+#include "tests/support/DeviceFixture.h"
 #include "tests/support/BdfFace.h"
 #include "tests/support/ScratchDirectory.h"
 

@@ -4,7 +4,7 @@
 #include "graphics/TextureManager.h"
 #include "graphics/TiledTexture.h"
 #include "platform/FaultRegistry.h"
-#include "tests/pixels/PixelsTestSupport.h"
+#include "tests/support/DeviceFixture.h"
 #include "tests/support/ImageFixtures.h"
 #include "tests/support/ScratchDirectory.h"
 

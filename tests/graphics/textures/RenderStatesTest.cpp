@@ -2,7 +2,7 @@
 #include "graphics/TextureManager.h"
 #include "platform/FaultRegistry.h"
 #include "platform/MessageBox.h"
-#include "tests/pixels/PixelsTestSupport.h"
+#include "tests/support/DeviceFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "graphics/TiledTexture.h"
 #include "platform/D3DXMath.h"
 #include "platform/FaultRegistry.h"
-#include "tests/pixels/PixelsTestSupport.h"
+#include "tests/support/DeviceFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ImageDecoder.h"
+#include "platform/codecs/ImageDecoder.h"
 
 #include "platform/FaultRegistry.h"
 #include "tests/support/ImageFixtures.h"

@@ -1,6 +1,6 @@
 // Font enumeration, substitution of the Windows Japanese faces, fallback for
 // unknown faces, and the life of font objects and memory contexts.
-#include "tests/glyphs/FontTestKit.h"
+#include "tests/platform/fonts/FontTestKit.h"
 #include "platform/SystemQueries.h"
 #include "tests/support/PlatformFixture.h"
 

@@ -1,5 +1,5 @@
 // Glyph bitmaps with 65 grey levels as the text renderer reads them.
-#include "tests/glyphs/FontTestKit.h"
+#include "tests/platform/fonts/FontTestKit.h"
 #include "platform/FaultRegistry.h"
 #include "tests/support/PlatformFixture.h"
 

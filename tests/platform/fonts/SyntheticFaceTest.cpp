@@ -1,6 +1,6 @@
 // Layout with a tiny bitmap face made by the test: exact advances, boxes and
 // bits, independent of the shapes of any installed face.
-#include "tests/glyphs/FontTestKit.h"
+#include "tests/platform/fonts/FontTestKit.h"
 #include "tests/support/BdfFace.h"
 #include "tests/support/PlatformFixture.h"
 #include "tests/support/ScratchDirectory.h"

@@ -1,5 +1,5 @@
 // Text metrics and text extents of the Japanese faces the game asks for.
-#include "tests/glyphs/FontTestKit.h"
+#include "tests/platform/fonts/FontTestKit.h"
 #include "platform/FaultRegistry.h"
 #include "tests/support/PlatformFixture.h"
 

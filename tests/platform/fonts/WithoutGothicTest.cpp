@@ -1,7 +1,7 @@
 // A system that has the Mincho face but not the Gothic one. These tests run
 // in their own process with a font configuration that holds only IPA Mincho
 // (see tests.cmake); in the ordinary run they are skipped.
-#include "tests/glyphs/FontTestKit.h"
+#include "tests/platform/fonts/FontTestKit.h"
 #include "platform/SystemQueries.h"
 #include "tests/support/PlatformFixture.h"
 

@@ -8,9 +8,9 @@ if(EXISTS ${glyphs_mincho_dir})
     "<fontconfig>\n  <dir>${glyphs_mincho_dir}</dir>\n"
     "  <cachedir>${CMAKE_CURRENT_BINARY_DIR}/fontconfig-cache</cachedir>\n</fontconfig>\n")
   add_test(NAME glyphs_without_gothic
-    COMMAND tests_glyphs --gtest_filter=WithoutGothic.*
+    COMMAND ${program} --gtest_filter=WithoutGothic.*
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(glyphs_without_gothic PROPERTIES
-    LABELS glyphs
+    LABELS "${labels}"
     ENVIRONMENT "FONTCONFIG_FILE=${glyphs_conf};DRESMUL_FONTS_WITHOUT_GOTHIC=1")
 endif()

@@ -2,7 +2,7 @@
 // and the refusals.
 #include "platform/D3DXSurface.h"
 #include "platform/FaultRegistry.h"
-#include "tests/pixels/PixelsTestSupport.h"
+#include "tests/support/DeviceFixture.h"
 #include "tests/support/ImageFixtures.h"
 #include "tests/support/ScratchDirectory.h"
 

@@ -2,8 +2,8 @@
 // viewport and triangle strips into the back buffer.
 #include "platform/D3DXMath.h"
 #include "platform/FaultRegistry.h"
-#include "platform/SoftwareRasterizer.h"
-#include "tests/pixels/PixelsTestSupport.h"
+#include "platform/raster/SoftwareRasterizer.h"
+#include "tests/support/DeviceFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/D3DXMath.h"
-#include "platform/SoftwareRasterizer.h"
+#include "platform/raster/SoftwareRasterizer.h"
 
 #include <cstdint>
 #include <random>

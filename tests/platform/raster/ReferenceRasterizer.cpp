@@ -1,4 +1,4 @@
-#include "tests/raster/ReferenceRasterizer.h"
+#include "tests/platform/raster/ReferenceRasterizer.h"
 
 #include <algorithm>
 #include <cmath>

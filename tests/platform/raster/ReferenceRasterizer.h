@@ -3,7 +3,7 @@
 // rasteriser must give exactly the same pixels.
 #pragma once
 
-#include "platform/SoftwareRasterizer.h"
+#include "platform/raster/SoftwareRasterizer.h"
 
 namespace reference {
 

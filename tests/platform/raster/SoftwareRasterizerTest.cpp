@@ -1,7 +1,7 @@
-#include "platform/SoftwareRasterizer.h"
+#include "platform/raster/SoftwareRasterizer.h"
 
-#include "tests/raster/RasterTestSupport.h"
-#include "tests/raster/ReferenceRasterizer.h"
+#include "tests/platform/raster/RasterTestSupport.h"
+#include "tests/platform/raster/ReferenceRasterizer.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,11 @@
 #include "platform/KernelObject.h"
 #include "platform/NamedMutex.h"
 #include "platform/ShiftJis.h"
-#include "platform/SoftwareDevice.h"
+#include "platform/raster/SoftwareDevice.h"
 #include "platform/WindowServices.h"
 #include "tests/support/HeadlessDevice.h"
 #include "tests/support/WindowFixture.h"
-#include "tests/window/WindowTestSupport.h"
+#include "tests/frame/window/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 

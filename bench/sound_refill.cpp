@@ -1,6 +1,7 @@
 // CPU time of one stream's refill thread per second of 44.1 kHz stereo music,
 // beside libvorbisfile decoding the same file alone (the floor).
 #include "platform/audio/AudioMixer.h"
+#include "platform/headless/NullAudio.h"
 #include "platform/DirectSound.h"
 #include "platform/Headless.h"
 #include "platform/Threads.h"

@@ -1,6 +1,6 @@
 // MessageBoxA and its test controls: every box is logged (text and caption in
-// UTF-8, flags); in headless mode, or when no desktop box is installed, the
-// answer comes from a queue of scripted answers.
+// UTF-8, flags). A queued scripted answer answers the next box; without one the
+// back end does: the desktop box, or headless the box's default button.
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -48,14 +48,10 @@ struct Entry {
 // A copy of every box shown since the last clear.
 std::vector<Entry> log();
 void clearLog();
-// Answers for the next boxes, in order; without one a box gets its default button.
+// Answers for the next boxes, in order; without one the back end answers
+// (headless: the default button).
 void queueAnswer(int answer);
 void clearAnswers();
-
-// The desktop box (installed by the window layer). It gets UTF-8 texts and
-// returns the button id. It is never used in headless mode.
-using DesktopBox = int (*)(HWND owner, const std::string& text, const std::string& caption, UINT flags);
-void setDesktopBox(DesktopBox box);
 
 // Called with each logged entry after it is answered (a test may watch for a box).
 using Observer = void (*)(const Entry& entry);

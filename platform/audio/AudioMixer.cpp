@@ -1,10 +1,7 @@
 #include "platform/audio/AudioMixer.h"
 
-#include "platform/Headless.h"
 #include "platform/Threads.h"
-#include "platform/TimeServices.h"
-
-#include <SDL.h>
+#include "platform/core/BackEnd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,24 +10,16 @@
 namespace platform::audio {
 namespace {
 
-constexpr std::uint64_t kOne = std::uint64_t{1} << 32;
-// Largest piece the null output mixes at once.
-constexpr std::uint64_t kNullChunkFrames = 4096;
-
 struct MixerState {
     std::mutex lock;
     std::vector<std::shared_ptr<Voice>> voices;
     int devices = 0;
-    SDL_AudioDeviceID sdlDevice = 0;
+    backend::AudioOutput* output = nullptr;  // the open output
     DWORD rate = 44100;
-    DWORD nullRate = 44100;
-    bool capturing = false;
-    std::vector<std::int16_t> capture;
     std::vector<float> accumulator;
-    std::uint64_t nullFramesPlayed = 0;  // for moving the virtual clock without drift
 };
 
-// Never destroyed: SDL's audio thread may still call in while the program exits.
+// Never destroyed: an audio device's thread may still call in while the program exits.
 MixerState& state()
 {
     static MixerState* instance = new MixerState;
@@ -142,8 +131,11 @@ bool mixVoiceLocked(Voice& v, float* acc, std::uint64_t frames, DWORD outRate)
     return fired;
 }
 
-bool mixLocked(MixerState& s, std::int16_t* out, std::uint64_t frames)
+}  // namespace
+
+bool mixLocked(std::int16_t* out, std::uint64_t frames)
 {
+    MixerState& s = state();
     s.accumulator.assign(frames * 2, 0.0f);
     bool fired = false;
     for (const auto& voice : s.voices) {
@@ -157,13 +149,13 @@ bool mixLocked(MixerState& s, std::int16_t* out, std::uint64_t frames)
         if (x < -32768.0f) x = -32768.0f;
         out[i] = static_cast<std::int16_t>(std::lrintf(x));
     }
-    if (s.capturing) s.capture.insert(s.capture.end(), out, out + frames * 2);
     return fired;
 }
 
 // Output frames until the next notification or end of any playing voice.
-std::uint64_t framesUntilNextEventLocked(const MixerState& s, std::uint64_t limit)
+std::uint64_t framesUntilNextEventLocked(std::uint64_t limit)
 {
+    const MixerState& s = state();
     std::uint64_t best = limit;
     for (const auto& voice : s.voices) {
         const Voice& v = *voice;
@@ -183,14 +175,11 @@ std::uint64_t framesUntilNextEventLocked(const MixerState& s, std::uint64_t limi
     return best == 0 ? 1 : best;
 }
 
-void SDLCALL sdlCallback(void* /*user*/, Uint8* stream, int length)
+void mixInto(std::int16_t* out, std::uint64_t frames)
 {
-    MixerState& s = state();
-    std::lock_guard<std::mutex> guard(s.lock);
-    mixLocked(s, reinterpret_cast<std::int16_t*>(stream), static_cast<std::uint64_t>(length) / 4);
+    std::lock_guard<std::mutex> guard(state().lock);
+    mixLocked(out, frames);
 }
-
-}  // namespace
 
 std::mutex& mixerLock() { return state().lock; }
 
@@ -226,12 +215,6 @@ void updateGainsLocked(Voice& voice)
 HRESULT openOutput()
 {
     MixerState& s = state();
-    if (isHeadless()) {
-        std::lock_guard<std::mutex> guard(s.lock);
-        if (s.devices == 0) s.rate = s.nullRate;
-        ++s.devices;
-        return DS_OK;
-    }
     {
         std::lock_guard<std::mutex> guard(s.lock);
         if (s.devices > 0) {
@@ -239,57 +222,40 @@ HRESULT openOutput()
             return DS_OK;
         }
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return DSERR_NODRIVER;
-    SDL_AudioSpec want;
-    SDL_zero(want);
-    want.freq = 44100;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = sdlCallback;
-    SDL_AudioSpec have;
-    SDL_zero(have);
-    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return DSERR_NODRIVER;
-    }
+    backend::AudioOutput& output = backend::audioOutput();
+    DWORD rate = 0;
+    HRESULT result = output.open(&rate);
+    if (result != DS_OK) return result;
     {
         std::lock_guard<std::mutex> guard(s.lock);
-        s.sdlDevice = device;
-        s.rate = static_cast<DWORD>(have.freq);
+        s.output = &output;
+        s.rate = rate;
         ++s.devices;
     }
-    SDL_PauseAudioDevice(device, 0);
+    output.start();
     return DS_OK;
 }
 
 void closeOutput()
 {
     MixerState& s = state();
-    SDL_AudioDeviceID device = 0;
+    backend::AudioOutput* output = nullptr;
     {
         std::lock_guard<std::mutex> guard(s.lock);
         if (s.devices == 0) return;
         if (--s.devices > 0) return;
-        device = s.sdlDevice;
-        s.sdlDevice = 0;
+        output = s.output;
+        s.output = nullptr;
     }
-    // Closing waits for the audio callback, which takes the mixer lock: not held here.
-    if (device != 0) {
-        SDL_CloseAudioDevice(device);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    if (output != nullptr) output->close();
 }
 
 DWORD outputRateLocked() { return state().rate; }
 
-void setNullOutputRate(DWORD framesPerSecond)
+void offerRateLocked(const backend::AudioOutput* output, DWORD framesPerSecond)
 {
     MixerState& s = state();
-    std::lock_guard<std::mutex> guard(s.lock);
-    s.nullRate = framesPerSecond == 0 ? 44100 : framesPerSecond;
-    if (s.sdlDevice == 0) s.rate = s.nullRate;
+    if (s.output == nullptr || s.output == output) s.rate = framesPerSecond;
 }
 
 DWORD outputRate()
@@ -298,58 +264,13 @@ DWORD outputRate()
     return state().rate;
 }
 
-bool advanceFrames(std::uint64_t frames)
-{
-    if (!isHeadless()) return false;
-    MixerState& s = state();
-    std::vector<std::int16_t> out;
-    while (frames > 0) {
-        std::uint64_t n;
-        bool fired;
-        std::int64_t elapsed;
-        {
-            std::lock_guard<std::mutex> guard(s.lock);
-            n = framesUntilNextEventLocked(s, std::min(frames, kNullChunkFrames));
-            out.resize(n * 2);
-            fired = mixLocked(s, out.data(), n);
-            std::uint64_t before = s.nullFramesPlayed;
-            s.nullFramesPlayed += n;
-            elapsed = static_cast<std::int64_t>(s.nullFramesPlayed * 1000000000ull / s.rate -
-                                                before * 1000000000ull / s.rate);
-        }
-        clock::advanceNanoseconds(elapsed);
-        if (fired) threads::waitUntilSettled();
-        frames -= n;
-    }
-    return true;
-}
+bool advanceFrames(std::uint64_t frames) { return backend::audioOutput().advance(frames); }
 
 bool advanceMilliseconds(double milliseconds)
 {
     DWORD rate = outputRate();
-    if (milliseconds <= 0) return isHeadless();
+    if (milliseconds <= 0) return advanceFrames(0);
     return advanceFrames(static_cast<std::uint64_t>(std::llround(milliseconds * rate / 1000.0)));
-}
-
-void startCapture()
-{
-    std::lock_guard<std::mutex> guard(state().lock);
-    state().capture.clear();
-    state().capturing = true;
-}
-
-void stopCapture()
-{
-    std::lock_guard<std::mutex> guard(state().lock);
-    state().capturing = false;
-}
-
-std::vector<std::int16_t> takeCapture()
-{
-    std::lock_guard<std::mutex> guard(state().lock);
-    std::vector<std::int16_t> taken;
-    taken.swap(state().capture);
-    return taken;
 }
 
 void loseBuffers()
@@ -366,12 +287,6 @@ int bufferCount()
 {
     std::lock_guard<std::mutex> guard(state().lock);
     return static_cast<int>(state().voices.size());
-}
-
-bool usesSdl()
-{
-    std::lock_guard<std::mutex> guard(state().lock);
-    return state().sdlDevice != 0;
 }
 
 }  // namespace platform::audio

@@ -2,11 +2,9 @@
 // rate to the output rate (linear interpolation), scaled by its volume and pan,
 // summed and clipped to 16-bit stereo.
 //
-// Desktop: the mixed sound goes to SDL's audio device (any SDL driver, e.g. the
-// disk driver with SDL_AUDIODRIVER=disk). Headless: a null output that plays
-// only when a test advances it; advancing stops at every position notification,
-// signals it and waits until the refill threads have settled, so what happens
-// after each notification is deterministic. The virtual clock moves with it.
+// The mixed sound goes to the back end's audio output: SDL's audio device on
+// the desktop (any SDL driver, e.g. the disk driver with SDL_AUDIODRIVER=disk),
+// the null output headless (platform/headless/NullAudio.h).
 #pragma once
 
 #include "platform/DirectSound.h"
@@ -16,6 +14,10 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+
+namespace platform::backend {
+class AudioOutput;
+}
 
 namespace platform::audio {
 
@@ -55,25 +57,31 @@ HRESULT openOutput();
 void closeOutput();
 DWORD outputRateLocked();
 
+// For the outputs: mixes the next frames (interleaved left, right) of every
+// playing voice into out and moves their cursors; true when a position or stop
+// notification was signalled.
+bool mixLocked(std::int16_t* out, std::uint64_t frames);
+// The same, taking the mixer lock (an audio device's callback).
+void mixInto(std::int16_t* out, std::uint64_t frames);
+// Output frames (at most limit, at least 1) until the next notification or the
+// end of a voice that does not loop.
+std::uint64_t framesUntilNextEventLocked(std::uint64_t limit);
+// An output's rate becomes the mixer's when that output is open or none is.
+void offerRateLocked(const backend::AudioOutput* output, DWORD framesPerSecond);
+
 // Test controls.
 
-// Output rate of the null output (44,100 frames per second until changed); takes
-// effect at the next open.
-void setNullOutputRate(DWORD framesPerSecond);
 DWORD outputRate();
-// Plays the null output for the given time (headless only; false otherwise).
+// Plays the back end's audio output for the given time: the null output mixes
+// at once; false for a device that plays by itself.
 bool advanceFrames(std::uint64_t frames);
 bool advanceMilliseconds(double milliseconds);
-// Records every mixed frame (interleaved left, right) until stopped.
-void startCapture();
-void stopCapture();
-std::vector<std::int16_t> takeCapture();
 // Marks every buffer lost (as when another program takes the device): playing
 // buffers stop, their memory is cleared, Lock and Play fail until Restore.
 void loseBuffers();
 // Buffers that exist (created and not yet released).
 int bufferCount();
-// True while SDL's audio device is open.
+// True while SDL's audio device is open (platform/sdl).
 bool usesSdl();
 
 }  // namespace platform::audio

@@ -1,10 +1,10 @@
-// DirectInput 8 over the headless state or SDL (platform/SdlInput.h).
+// DirectInput 8 over the back end's input source: the keyboard and the game
+// controllers it reports.
 #include "platform/DirectInput8.h"
 
 #include "platform/FaultRegistry.h"
-#include "platform/Headless.h"
-#include "platform/sdl/SdlInput.h"
 #include "platform/WindowServices.h"
+#include "platform/core/BackEnd.h"
 
 #include <algorithm>
 #include <array>
@@ -32,8 +32,10 @@ const IID IID_IDirectInput8A = {0x44520100, 0x0008, 0x0000, {'d', 'i', 'n', 'p',
 namespace {
 
 constexpr DWORD kControllerGuidBase = 0x44521000;
-constexpr int kMaxAxes = platform::sdlinput::kAxes;
-constexpr int kMaxButtons = platform::sdlinput::kButtons;
+constexpr int kMaxAxes = platform::backend::kControllerAxes;
+constexpr int kMaxButtons = platform::backend::kControllerButtons;
+
+using platform::backend::ControllerShape;
 
 HRESULT armedResult(long code, HRESULT fallback)
 {
@@ -48,89 +50,22 @@ bool failed(const char* point, HRESULT* result, HRESULT fallback = E_FAIL)
     return true;
 }
 
-// ---- headless state ---------------------------------------------------------------
-
-struct HeadlessController {
-    std::string name;
-    int axes = 2;
-    int buttons = 4;
-    bool connected = true;
-    std::array<double, kMaxAxes> positions{};
-    std::array<bool, kMaxButtons> pressed{};
-};
-
-struct HeadlessState {
-    std::mutex lock;
-    std::array<bool, 256> keys{};
-    std::vector<HeadlessController> controllers;
-};
-
-HeadlessState& headless()
-{
-    static HeadlessState* instance = new HeadlessState;  // never destroyed (used by late destructors)
-    return *instance;
-}
-
 struct ControllerReading {
     std::array<double, kMaxAxes> axes{};
     std::array<BYTE, kMaxButtons> buttons{};
     DWORD pov = 0xFFFFFFFF;
 };
 
-int countControllers()
-{
-    if (!platform::isHeadless()) return platform::sdlinput::enumerateControllers();
-    HeadlessState& h = headless();
-    std::lock_guard<std::mutex> guard(h.lock);
-    return static_cast<int>(h.controllers.size());
-}
-
-platform::sdlinput::ControllerShape shapeOf(int index)
-{
-    if (!platform::isHeadless()) return platform::sdlinput::controllerShape(index);
-    HeadlessState& h = headless();
-    std::lock_guard<std::mutex> guard(h.lock);
-    platform::sdlinput::ControllerShape shape;
-    if (index < 0 || index >= static_cast<int>(h.controllers.size())) return shape;
-    const HeadlessController& c = h.controllers[static_cast<size_t>(index)];
-    shape.name = c.name;
-    shape.axes = c.axes;
-    shape.buttons = c.buttons;
-    shape.gamepad = true;
-    return shape;
-}
-
 bool readController(int index, ControllerReading* reading)
 {
-    if (!platform::isHeadless()) {
-        return platform::sdlinput::readController(index, reading->axes.data(), reading->buttons.data(),
-                                                  &reading->pov);
-    }
-    HeadlessState& h = headless();
-    std::lock_guard<std::mutex> guard(h.lock);
-    if (index < 0 || index >= static_cast<int>(h.controllers.size())) return false;
-    const HeadlessController& c = h.controllers[static_cast<size_t>(index)];
-    if (!c.connected) return false;
-    for (int i = 0; i < kMaxAxes; ++i) reading->axes[static_cast<size_t>(i)] = i < c.axes ? c.positions[static_cast<size_t>(i)] : 0.0;
-    for (int i = 0; i < kMaxButtons; ++i) reading->buttons[static_cast<size_t>(i)] = c.pressed[static_cast<size_t>(i)] ? 0x80 : 0;
-    return true;
+    return platform::backend::input().readController(index, reading->axes.data(), reading->buttons.data(),
+                                                     &reading->pov);
 }
 
 bool controllerAttached(int index)
 {
     ControllerReading r;
     return readController(index, &r);
-}
-
-void readKeys(BYTE keys[256])
-{
-    if (!platform::isHeadless()) {
-        platform::sdlinput::readKeyboard(keys);
-        return;
-    }
-    HeadlessState& h = headless();
-    std::lock_guard<std::mutex> guard(h.lock);
-    for (int i = 0; i < 256; ++i) keys[i] = h.keys[static_cast<size_t>(i)] ? 0x80 : 0;
 }
 
 // ---- devices --------------------------------------------------------------------------
@@ -190,7 +125,7 @@ public:
     HRESULT Poll() override
     {
         if (!acquired_) return DIERR_NOTACQUIRED;
-        if (!platform::isHeadless()) platform::sdlinput::updateControllers();
+        platform::backend::input().updateControllers();
         return DI_NOEFFECT;
     }
 
@@ -235,14 +170,14 @@ private:
     bool present() const override { return true; }
     bool read(void* data) override
     {
-        readKeys(static_cast<BYTE*>(data));
+        platform::backend::input().readKeyboard(static_cast<BYTE*>(data));
         return true;
     }
 };
 
 class Controller final : public Device {
 public:
-    explicit Controller(int index) : index_(index), shape_(shapeOf(index))
+    explicit Controller(int index) : index_(index), shape_(platform::backend::input().controllerShape(index))
     {
         for (auto& r : ranges_) r = Range{0, 65535};
     }
@@ -343,7 +278,7 @@ private:
     }
 
     int index_;
-    platform::sdlinput::ControllerShape shape_;
+    ControllerShape shape_;
     std::array<Range, kMaxAxes> ranges_;
 };
 
@@ -397,10 +332,10 @@ public:
             if (callback(&keyboard, context) == DIENUM_STOP) return DI_OK;
         }
         if (deviceClass == DI8DEVCLASS_ALL || deviceClass == DI8DEVCLASS_GAMECTRL) {
-            enumerated_ = countControllers();
+            enumerated_ = platform::backend::input().enumerateControllers();
             for (int i = 0; i < enumerated_; ++i) {
                 if ((flags & DIEDFL_ATTACHEDONLY) != 0 && !controllerAttached(i)) continue;
-                platform::sdlinput::ControllerShape shape = shapeOf(i);
+                ControllerShape shape = platform::backend::input().controllerShape(i);
                 DIDEVICEINSTANCEA pad{};
                 pad.dwSize = sizeof pad;
                 pad.guidInstance = controllerGuid(i);
@@ -433,67 +368,3 @@ HRESULT DirectInput8Create(HINSTANCE /*instance*/, DWORD version, REFIID interfa
     *out = static_cast<IDirectInput8A*>(new DirectInput);
     return DI_OK;
 }
-
-namespace platform::input {
-
-void setKey(BYTE scanCode, bool down)
-{
-    HeadlessState& h = headless();
-    std::lock_guard<std::mutex> guard(h.lock);
-    h.keys[scanCode] = down;
-}
-
-void releaseAllKeys()
-{
-    HeadlessState& h = headless();
-    std::lock_guard<std::mutex> guard(h.lock);
-    h.keys.fill(false);
-}
-
-int addController(const std::string& name, int axes, int buttons)
-{
-    HeadlessState& h = headless();
-    std::lock_guard<std::mutex> guard(h.lock);
-    HeadlessController c;
-    c.name = name;
-    c.axes = std::clamp(axes, 0, kMaxAxes);
-    c.buttons = std::clamp(buttons, 0, kMaxButtons);
-    h.controllers.push_back(c);
-    return static_cast<int>(h.controllers.size()) - 1;
-}
-
-void setControllerAxis(int controller, int axis, double position)
-{
-    HeadlessState& h = headless();
-    std::lock_guard<std::mutex> guard(h.lock);
-    if (controller < 0 || controller >= static_cast<int>(h.controllers.size()) || axis < 0 || axis >= kMaxAxes) return;
-    h.controllers[static_cast<size_t>(controller)].positions[static_cast<size_t>(axis)] = position;
-}
-
-void setControllerButton(int controller, int button, bool down)
-{
-    HeadlessState& h = headless();
-    std::lock_guard<std::mutex> guard(h.lock);
-    if (controller < 0 || controller >= static_cast<int>(h.controllers.size()) || button < 0 ||
-        button >= kMaxButtons) {
-        return;
-    }
-    h.controllers[static_cast<size_t>(controller)].pressed[static_cast<size_t>(button)] = down;
-}
-
-void setControllerConnected(int controller, bool connected)
-{
-    HeadlessState& h = headless();
-    std::lock_guard<std::mutex> guard(h.lock);
-    if (controller < 0 || controller >= static_cast<int>(h.controllers.size())) return;
-    h.controllers[static_cast<size_t>(controller)].connected = connected;
-}
-
-void removeAllControllers()
-{
-    HeadlessState& h = headless();
-    std::lock_guard<std::mutex> guard(h.lock);
-    h.controllers.clear();
-}
-
-}  // namespace platform::input

@@ -1,8 +1,7 @@
 #include "platform/raster/SoftwareDevice.h"
 
 #include "platform/FaultRegistry.h"
-#include "platform/Headless.h"
-#include "platform/sdl/SdlDisplay.h"
+#include "platform/core/BackEnd.h"
 #include "platform/raster/SoftwareDirect3D.h"
 #include "platform/raster/SoftwareResources.h"
 #include "platform/windows/WindowInternals.h"
@@ -155,9 +154,8 @@ HRESULT SoftwareDevice::applyParameters(const D3DPRESENT_PARAMETERS& requested)
     parameters_ = p;
     resetDrawingState();
     windows::internal::setFullscreen(window_, !p.Windowed);
-    if (!isHeadless()) {
-        display::attachCanvas(windows::internal::nativeWindow(window_), static_cast<int>(p.BackBufferWidth),
-                              static_cast<int>(p.BackBufferHeight));
+    if (backend::NativeWindow* native = windows::internal::nativeWindow(window_)) {
+        native->attachCanvas(static_cast<int>(p.BackBufferWidth), static_cast<int>(p.BackBufferHeight));
     }
     inScene_ = false;
     lost_ = LostState::Operational;
@@ -222,10 +220,10 @@ HRESULT SoftwareDevice::Present(const RECT* /*sourceRect*/, const RECT* /*destRe
         std::lock_guard<std::mutex> guard(r.lock);
         ++r.presents;
     }
-    if (!isHeadless()) {
-        HWND target = destWindowOverride ? destWindowOverride : window_;
-        display::present(windows::internal::nativeWindow(target), backBuffer_->pixels(), backBuffer_->pitch(),
-                         static_cast<int>(backBuffer_->width()), static_cast<int>(backBuffer_->height()));
+    HWND target = destWindowOverride ? destWindowOverride : window_;
+    if (backend::NativeWindow* native = windows::internal::nativeWindow(target)) {
+        native->present(backBuffer_->pixels(), backBuffer_->pitch(), static_cast<int>(backBuffer_->width()),
+                        static_cast<int>(backBuffer_->height()));
     }
     return D3D_OK;
 }

@@ -1,8 +1,7 @@
 #include "platform/raster/SoftwareDirect3D.h"
 
 #include "platform/FaultRegistry.h"
-#include "platform/Headless.h"
-#include "platform/sdl/SdlDisplay.h"
+#include "platform/core/BackEnd.h"
 #include "platform/raster/SoftwareDevice.h"
 
 #include <mutex>
@@ -38,15 +37,12 @@ D3DDISPLAYMODE adapterMode()
 {
     D3DDISPLAYMODE mode{};
     mode.Format = D3DFMT_X8R8G8B8;
-    if (!isHeadless()) {
-        int width = 0, height = 0, refresh = 0;
-        display::screenMode(&width, &height, &refresh);
-        if (width > 0 && height > 0) {
-            mode.Width = static_cast<UINT>(width);
-            mode.Height = static_cast<UINT>(height);
-            mode.RefreshRate = static_cast<UINT>(refresh > 0 ? refresh : 60);
-            return mode;
-        }
+    int width = 0, height = 0, refresh = 0;
+    if (backend::display().screenMode(&width, &height, &refresh)) {
+        mode.Width = static_cast<UINT>(width);
+        mode.Height = static_cast<UINT>(height);
+        mode.RefreshRate = static_cast<UINT>(refresh > 0 ? refresh : 60);
+        return mode;
     }
     Controls& c = controls();
     std::lock_guard<std::mutex> guard(c.lock);

@@ -1,26 +1,39 @@
-#include "platform/sdl/SdlDisplay.h"
+// The desktop display over SDL2: every top-level window is an SDL window with
+// a renderer and a streaming texture for the presented picture; SDL events
+// become the Windows messages the program handles (mouse buttons, wheel and
+// movement in canvas coordinates, keys, WM_CLOSE from the title bar, focus).
+#include "platform/sdl/SdlBackEnd.h"
 
-#include "platform/Headless.h"
-#include "platform/MessageBox.h"
-#include "platform/windows/WindowInternals.h"
 #include "platform/WindowServices.h"
+#include "platform/windows/WindowInternals.h"
 
 #include <SDL.h>
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
 
-namespace platform::display {
+namespace platform::sdl {
+namespace {
 
-struct NativeWindow {
+class SdlWindow final : public backend::NativeWindow {
+public:
+    SdlWindow(HWND owner, SDL_Window* window) : owner(owner), window(window), id(SDL_GetWindowID(window)) {}
+    ~SdlWindow() override;
+
+    void setTitle(const std::string& titleUtf8) override;
+    void setVisible(bool visible, bool activate) override;
+    void minimize() override;
+    void setBounds(int x, int y, int clientWidth, int clientHeight) override;
+    void setBordered(bool bordered) override;
+    void setFullscreen(bool on) override;
+    bool attachCanvas(int width, int height) override;
+    bool present(const std::uint32_t* pixels, int pitch, int width, int height) override;
+
+    void redraw();
+
     HWND owner = nullptr;
     SDL_Window* window = nullptr;
     Uint32 id = 0;
@@ -35,140 +48,38 @@ struct NativeWindow {
     bool hasPicture = false;
 };
 
-namespace {
-
 bool videoUp = false;
 bool videoFailed = false;
 // Never destroyed: windows are closed by destructors of global objects.
-std::map<Uint32, NativeWindow*>& windowsById = *new std::map<Uint32, NativeWindow*>;
+std::map<Uint32, SdlWindow*>& windowsById = *new std::map<Uint32, SdlWindow*>;
 
-NativeWindow* byId(Uint32 id)
+SdlWindow* byId(Uint32 id)
 {
     auto it = windowsById.find(id);
     return it == windowsById.end() ? nullptr : it->second;
 }
 
-NativeWindow* focused()
+SdlWindow* focused()
 {
     SDL_Window* w = SDL_GetKeyboardFocus();
     return w ? byId(SDL_GetWindowID(w)) : nullptr;
 }
 
-// ---- the desktop message box ---------------------------------------------------
-
-const char* utf8Locale()
+// Brings up SDL video once; false (with the reason on stderr) when it cannot.
+bool startVideo()
 {
-    const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
-    for (const char* name : names) {
-        const char* v = std::getenv(name);
-        if (v != nullptr && v[0] != '\0') return v;
+    if (videoUp) return true;
+    if (videoFailed) return false;
+    setHints();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "dresmul: no display (%s)\n", SDL_GetError());
+        videoFailed = true;
+        return false;
     }
-    return nullptr;
+    SDL_DisableScreenSaver();
+    videoUp = true;
+    return true;
 }
-
-bool mentionsUtf8(const char* locale)
-{
-    if (locale == nullptr) return false;
-    std::string s = locale;
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s.find("utf-8") != std::string::npos || s.find("utf8") != std::string::npos;
-}
-
-int desktopBox(HWND owner, const std::string& text, const std::string& caption, UINT flags)
-{
-    struct Button {
-        int id;
-        const char* label;
-    };
-    Button buttons[3];
-    int count = 0;
-    int escape = IDOK;
-    switch (flags & 0x0F) {
-    case MB_OKCANCEL:
-        buttons[count++] = {IDOK, "OK"};
-        buttons[count++] = {IDCANCEL, "キャンセル"};
-        escape = IDCANCEL;
-        break;
-    case MB_YESNOCANCEL:
-        buttons[count++] = {IDYES, "はい"};
-        buttons[count++] = {IDNO, "いいえ"};
-        buttons[count++] = {IDCANCEL, "キャンセル"};
-        escape = IDCANCEL;
-        break;
-    case MB_YESNO:
-        buttons[count++] = {IDYES, "はい"};
-        buttons[count++] = {IDNO, "いいえ"};
-        escape = IDNO;
-        break;
-    default:
-        buttons[count++] = {IDOK, "OK"};
-        escape = IDOK;
-        break;
-    }
-    int defaultIndex = ((flags & 0x0F00) == MB_DEFBUTTON2 && count > 1) ? 1 : 0;
-    SDL_MessageBoxButtonData data[3];
-    for (int i = 0; i < count; ++i) {
-        data[i].flags = 0;
-        if (i == defaultIndex) data[i].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-        if (buttons[i].id == escape) data[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-        data[i].buttonid = buttons[i].id;
-        data[i].text = buttons[i].label;
-    }
-    Uint32 kind = SDL_MESSAGEBOX_INFORMATION;
-    UINT icon = flags & 0xF0;
-    if (icon == MB_ICONERROR) kind = SDL_MESSAGEBOX_ERROR;
-    if (icon == MB_ICONWARNING) kind = SDL_MESSAGEBOX_WARNING;
-    SDL_MessageBoxData box;
-    std::memset(&box, 0, sizeof box);
-    box.flags = kind | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    NativeWindow* parent = owner ? platform::windows::internal::nativeWindow(owner) : nullptr;
-    box.window = parent ? parent->window : nullptr;
-    box.title = caption.c_str();
-    box.message = text.c_str();
-    box.numbuttons = count;
-    box.buttons = data;
-
-    // The X11 box draws Japanese only under a UTF-8 locale.
-    std::string previous;
-    bool hadPrevious = false;
-    bool switched = false;
-    if (!mentionsUtf8(utf8Locale())) {
-        if (const char* v = std::getenv("LC_ALL")) {
-            previous = v;
-            hadPrevious = true;
-        }
-        setenv("LC_ALL", "C.UTF-8", 1);
-        switched = true;
-    }
-    int pressed = -1;
-    platform::windows::internal::setModalWaiter(static_cast<long>(syscall(SYS_gettid)));
-    int result = SDL_ShowMessageBox(&box, &pressed);
-    platform::windows::internal::setModalWaiter(0);
-    if (switched) {
-        if (hadPrevious) {
-            setenv("LC_ALL", previous.c_str(), 1);
-        } else {
-            unsetenv("LC_ALL");
-        }
-    }
-    if (result < 0) {
-        std::fprintf(stderr, "%s: %s (message box failed: %s)\n", caption.c_str(), text.c_str(), SDL_GetError());
-        return escape;
-    }
-    return pressed < 0 ? escape : pressed;
-}
-
-struct Registrar {
-    Registrar()
-    {
-        // The layer answers SIGTERM and SIGINT itself (a confirmed quit).
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        platform::msgbox::setDesktopBox(&desktopBox);
-    }
-};
-const Registrar registrar;
 
 // ---- keys ------------------------------------------------------------------------
 
@@ -265,7 +176,7 @@ WPARAM mouseKeys(Uint32 buttons)
 }
 
 // Client coordinates of the canvas: inside [0, size).
-void clampToCanvas(NativeWindow* w, int* x, int* y)
+void clampToCanvas(SdlWindow* w, int* x, int* y)
 {
     int width = w->canvasWidth, height = w->canvasHeight;
     if (width <= 0 || height <= 0) SDL_GetWindowSize(w->window, &width, &height);
@@ -278,13 +189,13 @@ LPARAM pointParam(int x, int y)
     return static_cast<LPARAM>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y)));
 }
 
-void redraw(NativeWindow* w)
+void SdlWindow::redraw()
 {
-    if (w->renderer == nullptr) return;
-    SDL_SetRenderDrawColor(w->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(w->renderer);
-    if (w->texture != nullptr && w->hasPicture) SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);
-    SDL_RenderPresent(w->renderer);
+    if (renderer == nullptr) return;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    if (texture != nullptr && hasPicture) SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
 }
 
 void translate(const SDL_Event& e)
@@ -292,7 +203,7 @@ void translate(const SDL_Event& e)
     using platform::windows::internal::post;
     switch (e.type) {
     case SDL_WINDOWEVENT: {
-        NativeWindow* w = byId(e.window.windowID);
+        SdlWindow* w = byId(e.window.windowID);
         if (w == nullptr) return;
         switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
@@ -305,7 +216,7 @@ void translate(const SDL_Event& e)
             platform::windows::internal::focusChanged(w->owner, false);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-            redraw(w);
+            w->redraw();
             break;
         default:
             break;
@@ -318,7 +229,7 @@ void translate(const SDL_Event& e)
         int vk = virtualKey(e.key.keysym.sym);
         if (vk == 0) return;
         platform::windows::internal::keyChanged(vk, down);
-        NativeWindow* w = byId(e.key.windowID);
+        SdlWindow* w = byId(e.key.windowID);
         if (w == nullptr) return;
         bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
         int key = messageKey(vk);
@@ -332,7 +243,7 @@ void translate(const SDL_Event& e)
         break;
     }
     case SDL_MOUSEMOTION: {
-        NativeWindow* w = byId(e.motion.windowID);
+        SdlWindow* w = byId(e.motion.windowID);
         if (w == nullptr || e.motion.which == SDL_TOUCH_MOUSEID) return;
         int x = e.motion.x, y = e.motion.y;
         clampToCanvas(w, &x, &y);
@@ -343,7 +254,7 @@ void translate(const SDL_Event& e)
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        NativeWindow* w = byId(e.button.windowID);
+        SdlWindow* w = byId(e.button.windowID);
         if (w == nullptr || e.button.which == SDL_TOUCH_MOUSEID) return;
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
         UINT message = 0;
@@ -359,7 +270,7 @@ void translate(const SDL_Event& e)
         break;
     }
     case SDL_MOUSEWHEEL: {
-        NativeWindow* w = byId(e.wheel.windowID);
+        SdlWindow* w = byId(e.wheel.windowID);
         if (w == nullptr || e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0) return;
         int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
         int delta = std::clamp(steps * WHEEL_DELTA, -32768, 32767);
@@ -380,7 +291,7 @@ void translate(const SDL_Event& e)
     }
     case SDL_TEXTEDITING: {
         // The input method opened a composition: tell the window.
-        if (NativeWindow* w = focused()) post(w->owner, WM_IME_NOTIFY, IMN_SETOPENSTATUS, 0);
+        if (SdlWindow* w = focused()) post(w->owner, WM_IME_NOTIFY, IMN_SETOPENSTATUS, 0);
         break;
     }
     default:
@@ -388,181 +299,177 @@ void translate(const SDL_Event& e)
     }
 }
 
-}  // namespace
-
-bool start()
+SdlWindow::~SdlWindow()
 {
-    if (platform::isHeadless()) return false;
-    if (videoUp) return true;
-    if (videoFailed) return false;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "dresmul: no display (%s)\n", SDL_GetError());
-        videoFailed = true;
-        return false;
-    }
-    SDL_DisableScreenSaver();
-    videoUp = true;
-    return true;
+    windowsById.erase(id);
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
 }
 
-NativeWindow* createWindow(HWND owner, const std::string& titleUtf8, int x, int y, int clientWidth,
-                           int clientHeight, bool bordered, bool visible)
-{
-    if (!start()) return nullptr;
-    Uint32 flags = SDL_WINDOW_HIDDEN;
-    if (!bordered) flags |= SDL_WINDOW_BORDERLESS;
-    SDL_Window* window = SDL_CreateWindow(titleUtf8.c_str(), x, y, std::max(clientWidth, 1),
-                                          std::max(clientHeight, 1), flags);
-    if (window == nullptr) {
-        std::fprintf(stderr, "dresmul: cannot create a window (%s)\n", SDL_GetError());
-        return nullptr;
-    }
-    auto* w = new NativeWindow;
-    w->owner = owner;
-    w->window = window;
-    w->id = SDL_GetWindowID(window);
-    windowsById[w->id] = w;
-    if (visible) setVisible(w, true, true);
-    return w;
-}
+void SdlWindow::setTitle(const std::string& titleUtf8) { SDL_SetWindowTitle(window, titleUtf8.c_str()); }
 
-void destroyWindow(NativeWindow* w)
+void SdlWindow::setVisible(bool visible, bool activate)
 {
-    if (w == nullptr) return;
-    windowsById.erase(w->id);
-    if (w->texture) SDL_DestroyTexture(w->texture);
-    if (w->renderer) SDL_DestroyRenderer(w->renderer);
-    SDL_DestroyWindow(w->window);
-    delete w;
-}
-
-void setTitle(NativeWindow* w, const std::string& titleUtf8)
-{
-    if (w) SDL_SetWindowTitle(w->window, titleUtf8.c_str());
-}
-
-void setVisible(NativeWindow* w, bool visible, bool activate)
-{
-    if (w == nullptr) return;
     if (!visible) {
-        SDL_HideWindow(w->window);
+        SDL_HideWindow(window);
         return;
     }
-    SDL_ShowWindow(w->window);
+    SDL_ShowWindow(window);
     if (activate) {
-        SDL_RaiseWindow(w->window);
-        SDL_SetWindowInputFocus(w->window);
+        SDL_RaiseWindow(window);
+        SDL_SetWindowInputFocus(window);
     }
-    redraw(w);
+    redraw();
 }
 
-void minimize(NativeWindow* w)
+void SdlWindow::minimize() { SDL_MinimizeWindow(window); }
+
+void SdlWindow::setBounds(int x, int y, int clientWidth, int clientHeight)
 {
-    if (w) SDL_MinimizeWindow(w->window);
+    SDL_SetWindowSize(window, std::max(clientWidth, 1), std::max(clientHeight, 1));
+    SDL_SetWindowPosition(window, x, y);
 }
 
-void setBounds(NativeWindow* w, int x, int y, int clientWidth, int clientHeight)
-{
-    if (w == nullptr) return;
-    SDL_SetWindowSize(w->window, std::max(clientWidth, 1), std::max(clientHeight, 1));
-    SDL_SetWindowPosition(w->window, x, y);
-}
+void SdlWindow::setBordered(bool bordered) { SDL_SetWindowBordered(window, bordered ? SDL_TRUE : SDL_FALSE); }
 
-void setBordered(NativeWindow* w, bool bordered)
+void SdlWindow::setFullscreen(bool on)
 {
-    if (w) SDL_SetWindowBordered(w->window, bordered ? SDL_TRUE : SDL_FALSE);
-}
-
-void setFullscreen(NativeWindow* w, bool on)
-{
-    if (w == nullptr) return;
-    if (SDL_SetWindowFullscreen(w->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         std::fprintf(stderr, "dresmul: full screen switch failed (%s)\n", SDL_GetError());
     }
-    redraw(w);
+    redraw();
 }
 
-bool attachCanvas(NativeWindow* w, int width, int height)
+bool SdlWindow::attachCanvas(int width, int height)
 {
-    if (w == nullptr || width <= 0 || height <= 0) return false;
-    if (w->renderer == nullptr) {
-        w->renderer = SDL_CreateRenderer(w->window, -1, 0);
-        if (w->renderer == nullptr) w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE);
-        if (w->renderer == nullptr) {
+    if (width <= 0 || height <= 0) return false;
+    if (renderer == nullptr) {
+        renderer = SDL_CreateRenderer(window, -1, 0);
+        if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer == nullptr) {
             std::fprintf(stderr, "dresmul: cannot draw into the window (%s)\n", SDL_GetError());
             return false;
         }
     }
-    if (w->texture == nullptr || w->textureWidth != width || w->textureHeight != height) {
-        if (w->texture) SDL_DestroyTexture(w->texture);
-        w->texture = SDL_CreateTexture(w->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
-        if (w->texture == nullptr) {
+    if (texture == nullptr || textureWidth != width || textureHeight != height) {
+        if (texture) SDL_DestroyTexture(texture);
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (texture == nullptr) {
             std::fprintf(stderr, "dresmul: cannot make the canvas (%s)\n", SDL_GetError());
             return false;
         }
-        w->textureWidth = width;
-        w->textureHeight = height;
-        w->hasPicture = false;
+        textureWidth = width;
+        textureHeight = height;
+        hasPicture = false;
     }
     // Scaled with the aspect kept; the rest is black. Mouse events are mapped to canvas pixels.
-    SDL_RenderSetLogicalSize(w->renderer, width, height);
-    w->canvasWidth = width;
-    w->canvasHeight = height;
-    redraw(w);
+    SDL_RenderSetLogicalSize(renderer, width, height);
+    canvasWidth = width;
+    canvasHeight = height;
+    redraw();
     return true;
 }
 
-bool present(NativeWindow* w, const std::uint32_t* pixels, int pitch, int width, int height)
+bool SdlWindow::present(const std::uint32_t* pixels, int pitch, int width, int height)
 {
-    if (w == nullptr || pixels == nullptr) return false;
-    if (w->texture == nullptr || w->textureWidth != width || w->textureHeight != height) {
-        if (!attachCanvas(w, width, height)) return false;
+    if (pixels == nullptr) return false;
+    if (texture == nullptr || textureWidth != width || textureHeight != height) {
+        if (!attachCanvas(width, height)) return false;
     }
-    if (SDL_UpdateTexture(w->texture, nullptr, pixels, pitch) != 0) return false;
-    w->hasPicture = true;
-    redraw(w);
+    if (SDL_UpdateTexture(texture, nullptr, pixels, pitch) != 0) return false;
+    hasPicture = true;
+    redraw();
     return true;
 }
 
-void pumpEvents()
-{
-    if (!videoUp) return;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) translate(e);
-}
-
-void waitForEvent(int timeoutMs)
-{
-    if (!videoUp) {
-        SDL_Delay(static_cast<Uint32>(timeoutMs));
-        return;
+class SdlDisplay final : public backend::Display {
+public:
+    backend::NativeWindow* createWindow(HWND owner, const std::string& titleUtf8, int x, int y, int clientWidth,
+                                        int clientHeight, bool bordered) override
+    {
+        if (!startVideo()) return nullptr;
+        Uint32 flags = SDL_WINDOW_HIDDEN;
+        if (!bordered) flags |= SDL_WINDOW_BORDERLESS;
+        SDL_Window* window = SDL_CreateWindow(titleUtf8.c_str(), x, y, std::max(clientWidth, 1),
+                                              std::max(clientHeight, 1), flags);
+        if (window == nullptr) {
+            std::fprintf(stderr, "dresmul: cannot create a window (%s)\n", SDL_GetError());
+            return nullptr;
+        }
+        auto* w = new SdlWindow(owner, window);
+        windowsById[w->id] = w;
+        return w;
     }
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, timeoutMs) == 1) translate(e);
-}
 
-void screenMode(int* width, int* height, int* refreshRate)
-{
-    *width = 0;
-    *height = 0;
-    *refreshRate = 0;
-    if (!start()) return;
-    SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    void pumpEvents() override
+    {
+        if (!videoUp) return;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) translate(e);
+    }
+
+    bool idle() override { return false; }
+
+    bool waitForEvents(int timeoutMs) override
+    {
+        if (!videoUp) {
+            SDL_Delay(static_cast<Uint32>(timeoutMs));
+            return true;
+        }
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, timeoutMs) == 1) translate(e);
+        return true;
+    }
+
+    bool screenMode(int* width, int* height, int* refreshRate) override
+    {
+        *width = 0;
+        *height = 0;
+        *refreshRate = 0;
+        if (!startVideo()) return false;
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0) return false;
         *width = mode.w;
         *height = mode.h;
         *refreshRate = mode.refresh_rate;
+        return true;
     }
-}
 
-void setTextInput(bool on)
+    void setTextInput(bool on) override
+    {
+        if (!videoUp) return;
+        if (on) {
+            SDL_StartTextInput();
+        } else {
+            SDL_StopTextInput();
+        }
+    }
+};
+
+}  // namespace
+
+void setHints()
 {
-    if (!videoUp) return;
-    if (on) {
-        SDL_StartTextInput();
-    } else {
-        SDL_StopTextInput();
-    }
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // The layer answers SIGTERM and SIGINT itself (a confirmed quit).
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    });
 }
 
-}  // namespace platform::display
+SDL_Window* sdlWindow(backend::NativeWindow* window)
+{
+    auto* ours = dynamic_cast<SdlWindow*>(window);
+    return ours != nullptr ? ours->window : nullptr;
+}
+
+backend::Display& display()
+{
+    static SdlDisplay* instance = new SdlDisplay;  // never destroyed (used by late destructors)
+    return *instance;
+}
+
+}  // namespace platform::sdl

@@ -1,4 +1,5 @@
-#include "platform/sdl/SdlInput.h"
+// The desktop's keyboard state and game controllers over SDL2.
+#include "platform/sdl/SdlBackEnd.h"
 
 #include "platform/DirectInput8.h"
 
@@ -9,8 +10,12 @@
 #include <cstring>
 #include <vector>
 
-namespace platform::sdlinput {
+namespace platform::sdl {
 namespace {
+
+using backend::ControllerShape;
+constexpr int kAxes = backend::kControllerAxes;
+constexpr int kButtons = backend::kControllerButtons;
 
 struct Opened {
     SDL_GameController* controller = nullptr;
@@ -26,6 +31,7 @@ bool startJoysticks()
 {
     if (joysticksUp) return true;
     if (joysticksFailed) return false;
+    setHints();
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "dresmul: no game controllers (%s)\n", SDL_GetError());
         joysticksFailed = true;
@@ -135,101 +141,110 @@ DWORD hatToPov(Uint8 hat)
     }
 }
 
-}  // namespace
-
-void readKeyboard(BYTE keys[256])
-{
-    std::memset(keys, 0, 256);
-    int count = 0;
-    const Uint8* state = SDL_GetKeyboardState(&count);
-    if (state == nullptr) return;
-    for (int i = 0; i < count; ++i) {
-        if (!state[i]) continue;
-        BYTE dik = scanCode(static_cast<SDL_Scancode>(i));
-        if (dik != 0) keys[dik] = 0x80;
+class SdlInput final : public backend::InputSource {
+public:
+    void readKeyboard(BYTE keys[256]) override
+    {
+        std::memset(keys, 0, 256);
+        int count = 0;
+        const Uint8* state = SDL_GetKeyboardState(&count);
+        if (state == nullptr) return;
+        for (int i = 0; i < count; ++i) {
+            if (!state[i]) continue;
+            BYTE dik = scanCode(static_cast<SDL_Scancode>(i));
+            if (dik != 0) keys[dik] = 0x80;
+        }
     }
-}
 
-int enumerateControllers()
-{
-    closeAll();
-    if (!startJoysticks()) return 0;
-    int count = SDL_NumJoysticks();
-    for (int i = 0; i < count; ++i) {
-        Opened o;
-        if (SDL_IsGameController(i)) {
-            o.controller = SDL_GameControllerOpen(i);
-            if (o.controller) {
-                const char* name = SDL_GameControllerName(o.controller);
-                o.shape.name = name ? name : "Game controller";
-                o.shape.axes = kAxes;
-                o.shape.buttons = 11;
-                o.shape.gamepad = true;
+    int enumerateControllers() override
+    {
+        closeAll();
+        if (!startJoysticks()) return 0;
+        int count = SDL_NumJoysticks();
+        for (int i = 0; i < count; ++i) {
+            Opened o;
+            if (SDL_IsGameController(i)) {
+                o.controller = SDL_GameControllerOpen(i);
+                if (o.controller) {
+                    const char* name = SDL_GameControllerName(o.controller);
+                    o.shape.name = name ? name : "Game controller";
+                    o.shape.axes = kAxes;
+                    o.shape.buttons = 11;
+                    o.shape.gamepad = true;
+                }
             }
+            if (o.controller == nullptr) {
+                // No mapping: the raw joystick, whatever it offers.
+                o.joystick = SDL_JoystickOpen(i);
+                if (o.joystick == nullptr) continue;
+                const char* name = SDL_JoystickName(o.joystick);
+                o.shape.name = name ? name : "Joystick";
+                o.shape.axes = std::clamp(SDL_JoystickNumAxes(o.joystick), 0, kAxes);
+                o.shape.buttons = std::clamp(SDL_JoystickNumButtons(o.joystick), 0, kButtons);
+            }
+            opened.push_back(o);
         }
-        if (o.controller == nullptr) {
-            // No mapping: the raw joystick, whatever it offers.
-            o.joystick = SDL_JoystickOpen(i);
-            if (o.joystick == nullptr) continue;
-            const char* name = SDL_JoystickName(o.joystick);
-            o.shape.name = name ? name : "Joystick";
-            o.shape.axes = std::clamp(SDL_JoystickNumAxes(o.joystick), 0, kAxes);
-            o.shape.buttons = std::clamp(SDL_JoystickNumButtons(o.joystick), 0, kButtons);
-        }
-        opened.push_back(o);
+        return static_cast<int>(opened.size());
     }
-    return static_cast<int>(opened.size());
-}
 
-ControllerShape controllerShape(int index)
-{
-    if (index < 0 || index >= static_cast<int>(opened.size())) return ControllerShape{};
-    return opened[static_cast<size_t>(index)].shape;
-}
+    ControllerShape controllerShape(int index) override
+    {
+        if (index < 0 || index >= static_cast<int>(opened.size())) return ControllerShape{};
+        return opened[static_cast<size_t>(index)].shape;
+    }
 
-bool readController(int index, double axes[kAxes], BYTE buttons[kButtons], DWORD* pov)
-{
-    for (int i = 0; i < kAxes; ++i) axes[i] = 0.0;
-    std::memset(buttons, 0, kButtons);
-    *pov = 0xFFFFFFFF;
-    if (index < 0 || index >= static_cast<int>(opened.size())) return false;
-    Opened& o = opened[static_cast<size_t>(index)];
-    if (o.controller) {
-        if (!SDL_GameControllerGetAttached(o.controller)) return false;
-        SDL_GameController* c = o.controller;
-        axes[0] = axisPosition(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX));
-        axes[1] = axisPosition(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY));
-        axes[2] = triggerPosition(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
-        axes[3] = axisPosition(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_RIGHTX));
-        axes[4] = axisPosition(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_RIGHTY));
-        axes[5] = triggerPosition(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
-        // Button numbers as a pad shows them to DirectInput.
-        static const SDL_GameControllerButton order[11] = {
-            SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,          SDL_CONTROLLER_BUTTON_X,
-            SDL_CONTROLLER_BUTTON_Y,         SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-            SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_START,      SDL_CONTROLLER_BUTTON_LEFTSTICK,
-            SDL_CONTROLLER_BUTTON_RIGHTSTICK, SDL_CONTROLLER_BUTTON_GUIDE,
-        };
-        for (int i = 0; i < 11; ++i) buttons[i] = SDL_GameControllerGetButton(c, order[i]) ? 0x80 : 0;
-        Uint8 hat = SDL_HAT_CENTERED;
-        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP)) hat |= SDL_HAT_UP;
-        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) hat |= SDL_HAT_DOWN;
-        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) hat |= SDL_HAT_LEFT;
-        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) hat |= SDL_HAT_RIGHT;
-        *pov = hatToPov(hat);
+    bool readController(int index, double axes[kAxes], BYTE buttons[kButtons], DWORD* pov) override
+    {
+        for (int i = 0; i < kAxes; ++i) axes[i] = 0.0;
+        std::memset(buttons, 0, kButtons);
+        *pov = 0xFFFFFFFF;
+        if (index < 0 || index >= static_cast<int>(opened.size())) return false;
+        Opened& o = opened[static_cast<size_t>(index)];
+        if (o.controller) {
+            if (!SDL_GameControllerGetAttached(o.controller)) return false;
+            SDL_GameController* c = o.controller;
+            axes[0] = axisPosition(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX));
+            axes[1] = axisPosition(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY));
+            axes[2] = triggerPosition(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+            axes[3] = axisPosition(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_RIGHTX));
+            axes[4] = axisPosition(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_RIGHTY));
+            axes[5] = triggerPosition(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+            // Button numbers as a pad shows them to DirectInput.
+            static const SDL_GameControllerButton order[11] = {
+                SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,          SDL_CONTROLLER_BUTTON_X,
+                SDL_CONTROLLER_BUTTON_Y,         SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+                SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_START,      SDL_CONTROLLER_BUTTON_LEFTSTICK,
+                SDL_CONTROLLER_BUTTON_RIGHTSTICK, SDL_CONTROLLER_BUTTON_GUIDE,
+            };
+            for (int i = 0; i < 11; ++i) buttons[i] = SDL_GameControllerGetButton(c, order[i]) ? 0x80 : 0;
+            Uint8 hat = SDL_HAT_CENTERED;
+            if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP)) hat |= SDL_HAT_UP;
+            if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) hat |= SDL_HAT_DOWN;
+            if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) hat |= SDL_HAT_LEFT;
+            if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) hat |= SDL_HAT_RIGHT;
+            *pov = hatToPov(hat);
+            return true;
+        }
+        SDL_Joystick* j = o.joystick;
+        if (j == nullptr || !SDL_JoystickGetAttached(j)) return false;
+        for (int i = 0; i < o.shape.axes; ++i) axes[i] = axisPosition(SDL_JoystickGetAxis(j, i));
+        for (int i = 0; i < o.shape.buttons; ++i) buttons[i] = SDL_JoystickGetButton(j, i) ? 0x80 : 0;
+        if (SDL_JoystickNumHats(j) > 0) *pov = hatToPov(SDL_JoystickGetHat(j, 0));
         return true;
     }
-    SDL_Joystick* j = o.joystick;
-    if (j == nullptr || !SDL_JoystickGetAttached(j)) return false;
-    for (int i = 0; i < o.shape.axes; ++i) axes[i] = axisPosition(SDL_JoystickGetAxis(j, i));
-    for (int i = 0; i < o.shape.buttons; ++i) buttons[i] = SDL_JoystickGetButton(j, i) ? 0x80 : 0;
-    if (SDL_JoystickNumHats(j) > 0) *pov = hatToPov(SDL_JoystickGetHat(j, 0));
-    return true;
-}
 
-void updateControllers()
+    void updateControllers() override
+    {
+        if (joysticksUp) SDL_GameControllerUpdate();
+    }
+};
+
+}  // namespace
+
+backend::InputSource& input()
 {
-    if (joysticksUp) SDL_GameControllerUpdate();
+    static SdlInput* instance = new SdlInput;  // never destroyed (used by late destructors)
+    return *instance;
 }
 
-}  // namespace platform::sdlinput
+}  // namespace platform::sdl

@@ -1,8 +1,7 @@
 #include "platform/InputMethod.h"
 
-#include "platform/Headless.h"
-#include "platform/sdl/SdlDisplay.h"
 #include "platform/WindowServices.h"
+#include "platform/core/BackEnd.h"
 
 #include <atomic>
 
@@ -25,7 +24,7 @@ BOOL ImmSetOpenStatus(HIMC context, BOOL status)
 {
     if (context == nullptr) return FALSE;
     open.store(status != FALSE);
-    if (!platform::isHeadless()) platform::display::setTextInput(status != FALSE);
+    platform::backend::display().setTextInput(status != FALSE);
     return TRUE;
 }
 

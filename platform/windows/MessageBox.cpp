@@ -1,7 +1,7 @@
 #include "platform/MessageBox.h"
 
-#include "platform/Headless.h"
 #include "platform/ShiftJis.h"
+#include "platform/core/BackEnd.h"
 
 #include <deque>
 #include <mutex>
@@ -13,7 +13,6 @@ struct State {
     std::mutex lock;
     std::vector<Entry> entries;
     std::deque<int> answers;
-    DesktopBox desktop = nullptr;
     Observer observer = nullptr;
 };
 
@@ -21,21 +20,6 @@ State& state()
 {
     static State instance;
     return instance;
-}
-
-int defaultAnswer(UINT flags)
-{
-    bool second = (flags & 0x00000F00) == MB_DEFBUTTON2;
-    switch (flags & 0x0000000F) {
-    case MB_YESNO:
-        return second ? IDNO : IDYES;
-    case MB_YESNOCANCEL:
-        return second ? IDNO : IDYES;
-    case MB_OKCANCEL:
-        return second ? IDCANCEL : IDOK;
-    default:
-        return IDOK;
-    }
 }
 
 }  // namespace
@@ -68,13 +52,6 @@ void clearAnswers()
     s.answers.clear();
 }
 
-void setDesktopBox(DesktopBox box)
-{
-    State& s = state();
-    std::lock_guard<std::mutex> guard(s.lock);
-    s.desktop = box;
-}
-
 void setObserver(Observer observer)
 {
     State& s = state();
@@ -89,7 +66,6 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     using namespace platform::msgbox;
     State& s = state();
     Entry entry{owner, platform::sjisToUtf8(text ? text : ""), platform::sjisToUtf8(caption ? caption : "Error"), type, 0};
-    DesktopBox desktop = nullptr;
     bool scripted = false;
     {
         std::lock_guard<std::mutex> guard(s.lock);
@@ -98,15 +74,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
             s.answers.pop_front();
             scripted = true;
         }
-        desktop = s.desktop;
     }
-    if (!scripted) {
-        if (desktop != nullptr && !platform::isHeadless()) {
-            entry.answer = desktop(owner, entry.text, entry.caption, type);
-        } else {
-            entry.answer = defaultAnswer(type);
-        }
-    }
+    if (!scripted) entry.answer = platform::backend::messageBox().ask(owner, entry.text, entry.caption, type);
     Observer observer = nullptr;
     {
         std::lock_guard<std::mutex> guard(s.lock);

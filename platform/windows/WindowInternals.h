@@ -1,11 +1,11 @@
 // Between the window services and the other stand-ins of this layer (the
-// SDL display, the Direct3D device, the input devices). Not for own code.
+// displays, the Direct3D device, the input devices). Not for own code.
 #pragma once
 
 #include "platform/WinTypes.h"
 
-namespace platform::display {
-struct NativeWindow;
+namespace platform::backend {
+class NativeWindow;
 }
 
 namespace platform::windows::internal {
@@ -14,10 +14,14 @@ namespace platform::windows::internal {
 void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The desktop reports that a window gained or lost the keyboard focus.
 void focusChanged(HWND window, bool gained);
+// The headless display moves the foreground itself: a window shown with
+// activation comes to the front, one hidden or minimised leaves it (to nobody).
+void bringToFront(HWND window);
+void leaveFront(HWND window);
 // The desktop reports a key going down or up (GetKeyState).
 void keyChanged(int virtualKey, bool down);
-// The SDL window of a top-level window, null headless or for other windows.
-display::NativeWindow* nativeWindow(HWND window);
+// The display's window of a top-level window; null for other windows.
+backend::NativeWindow* nativeWindow(HWND window);
 // Client-area size of a window; false for an unknown window.
 bool clientSize(HWND window, int* width, int* height);
 // Full-screen display of a window (the device's presentation mode).

@@ -1,10 +1,9 @@
 #include "platform/WindowServices.h"
 
 #include "platform/FaultRegistry.h"
-#include "platform/Headless.h"
-#include "platform/sdl/SdlDisplay.h"
 #include "platform/ShiftJis.h"
 #include "platform/TimeServices.h"
+#include "platform/core/BackEnd.h"
 #include "platform/windows/WindowInternals.h"
 
 #include <fcntl.h>
@@ -70,7 +69,7 @@ struct WindowRecord {
     bool fullscreen = false;
     int titleChanges = 0;
     std::map<std::string, HANDLE> properties;  // lower-cased names
-    platform::display::NativeWindow* native = nullptr;
+    platform::backend::NativeWindow* native = nullptr;
 };
 
 struct State {
@@ -100,8 +99,6 @@ State& state()
     static State* instance = new State;
     return *instance;
 }
-
-std::atomic<platform::windows::IdleHook> idleHook{nullptr};
 
 bool isTopLevel(const WindowRecord& w)
 {
@@ -294,14 +291,14 @@ bool findMessageLocked(State& s, MSG* msg, HWND window, UINT filterMin, UINT fil
 
 bool takeMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove)
 {
-    if (!platform::isHeadless()) platform::display::pumpEvents();
+    platform::backend::display().pumpEvents();
     State& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
     takeSignal(s);
     return findMessageLocked(s, msg, window, filterMin, filterMax, remove);
 }
 
-void destroyLocked(State& s, std::uintptr_t id, std::vector<platform::display::NativeWindow*>* natives)
+void destroyLocked(State& s, std::uintptr_t id, std::vector<platform::backend::NativeWindow*>* natives)
 {
     auto it = s.windows.find(id);
     if (it == s.windows.end()) return;
@@ -343,6 +340,20 @@ void focusChanged(HWND window, bool gained)
     }
 }
 
+void bringToFront(HWND window)
+{
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (ours(s, window)) activateLocked(s, window);
+}
+
+void leaveFront(HWND window)
+{
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.foreground == window) activateLocked(s, nullptr);
+}
+
 void keyChanged(int virtualKey, bool down)
 {
     State& s = state();
@@ -350,7 +361,7 @@ void keyChanged(int virtualKey, bool down)
     if (virtualKey > 0 && virtualKey < 256) s.keys[static_cast<size_t>(virtualKey)] = down;
 }
 
-display::NativeWindow* nativeWindow(HWND window)
+backend::NativeWindow* nativeWindow(HWND window)
 {
     State& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
@@ -372,7 +383,7 @@ bool clientSize(HWND window, int* width, int* height)
 
 void setFullscreen(HWND window, bool on)
 {
-    display::NativeWindow* native = nullptr;
+    backend::NativeWindow* native = nullptr;
     {
         State& s = state();
         std::lock_guard<std::mutex> guard(s.lock);
@@ -381,7 +392,7 @@ void setFullscreen(HWND window, bool on)
         w->fullscreen = on;
         native = w->native;
     }
-    if (native) display::setFullscreen(native, on);
+    if (native) native->setFullscreen(on);
 }
 
 bool isFullscreen(HWND window)
@@ -481,15 +492,12 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         s.windows[w->id] = std::move(w);
         if (topLevel) installSignals();
     }
-    if (topLevel && !platform::isHeadless()) {
-        platform::display::NativeWindow* native = nullptr;
-        if (platform::display::start()) {
-            native = platform::display::createWindow(handle, platform::sjisToUtf8(title), client.left, client.top,
-                                                     client.right - client.left, client.bottom - client.top,
-                                                     (style & WS_CAPTION) == WS_CAPTION, false);
-        }
+    if (topLevel) {
+        platform::backend::NativeWindow* native = platform::backend::display().createWindow(
+            handle, platform::sjisToUtf8(title), client.left, client.top, client.right - client.left,
+            client.bottom - client.top, (style & WS_CAPTION) == WS_CAPTION);
         if (native == nullptr) {
-            std::vector<platform::display::NativeWindow*> none;
+            std::vector<platform::backend::NativeWindow*> none;
             std::lock_guard<std::mutex> guard(s.lock);
             destroyLocked(s, toId(handle), &none);
             return nullptr;
@@ -510,13 +518,13 @@ BOOL DestroyWindow(HWND window)
     if (!IsWindow(window)) return FALSE;
     SendMessageA(window, WM_DESTROY, 0, 0);
     SendMessageA(window, WM_NCDESTROY, 0, 0);
-    std::vector<platform::display::NativeWindow*> natives;
+    std::vector<platform::backend::NativeWindow*> natives;
     {
         State& s = state();
         std::lock_guard<std::mutex> guard(s.lock);
         destroyLocked(s, toId(window), &natives);
     }
-    for (auto* native : natives) platform::display::destroyWindow(native);
+    for (auto* native : natives) delete native;
     return TRUE;
 }
 
@@ -532,7 +540,7 @@ HWND GetDesktopWindow() { return toHandle(kDesktopId); }
 BOOL ShowWindow(HWND window, int command)
 {
     State& s = state();
-    platform::display::NativeWindow* native = nullptr;
+    platform::backend::NativeWindow* native = nullptr;
     bool wasVisible = false;
     bool show = command != SW_HIDE && command != SW_MINIMIZE && command != SW_SHOWMINIMIZED;
     bool activate = command == SW_SHOW || command == SW_SHOWNORMAL || command == SW_RESTORE ||
@@ -544,19 +552,12 @@ BOOL ShowWindow(HWND window, int command)
         wasVisible = w->visible;
         w->visible = command != SW_HIDE;
         native = w->native;
-        if (platform::isHeadless() && isTopLevel(*w)) {
-            if (activate) {
-                activateLocked(s, window);
-            } else if (!show && s.foreground == window) {
-                activateLocked(s, nullptr);
-            }
-        }
     }
     if (native) {
         if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED) {
-            platform::display::minimize(native);
+            native->minimize();
         } else {
-            platform::display::setVisible(native, show, activate);
+            native->setVisible(show, activate);
         }
     }
     return wasVisible ? TRUE : FALSE;
@@ -567,7 +568,7 @@ BOOL UpdateWindow(HWND window) { return IsWindow(window); }
 BOOL SetWindowTextA(HWND window, LPCSTR text)
 {
     State& s = state();
-    platform::display::NativeWindow* native = nullptr;
+    platform::backend::NativeWindow* native = nullptr;
     std::string title = text ? text : "";
     {
         std::lock_guard<std::mutex> guard(s.lock);
@@ -577,7 +578,7 @@ BOOL SetWindowTextA(HWND window, LPCSTR text)
         ++w->titleChanges;
         native = w->native;
     }
-    if (native) platform::display::setTitle(native, platform::sjisToUtf8(title));
+    if (native) native->setTitle(platform::sjisToUtf8(title));
     return TRUE;
 }
 
@@ -600,7 +601,7 @@ int GetWindowTextA(HWND window, LPSTR text, int capacity)
 LONG SetWindowLongA(HWND window, int index, LONG value)
 {
     State& s = state();
-    platform::display::NativeWindow* native = nullptr;
+    platform::backend::NativeWindow* native = nullptr;
     LONG previous = 0;
     DWORD style = 0;
     {
@@ -619,7 +620,7 @@ LONG SetWindowLongA(HWND window, int index, LONG value)
             return 0;
         }
     }
-    if (native) platform::display::setBordered(native, (style & WS_CAPTION) == WS_CAPTION);
+    if (native) native->setBordered((style & WS_CAPTION) == WS_CAPTION);
     return previous;
 }
 
@@ -637,7 +638,7 @@ LONG GetWindowLongA(HWND window, int index)
 BOOL SetWindowPos(HWND window, HWND /*insertAfter*/, int x, int y, int width, int height, UINT flags)
 {
     State& s = state();
-    platform::display::NativeWindow* native = nullptr;
+    platform::backend::NativeWindow* native = nullptr;
     RECT client{};
     bool fullscreen = false;
     {
@@ -660,8 +661,7 @@ BOOL SetWindowPos(HWND window, HWND /*insertAfter*/, int x, int y, int width, in
         fullscreen = w->fullscreen;
     }
     if (native && !fullscreen) {
-        platform::display::setBounds(native, client.left, client.top, client.right - client.left,
-                                     client.bottom - client.top);
+        native->setBounds(client.left, client.top, client.right - client.left, client.bottom - client.top);
     }
     if ((flags & SWP_SHOWWINDOW) != 0) {
         ShowWindow(window, (flags & SWP_NOACTIVATE) ? SW_SHOWNOACTIVATE : SW_SHOW);
@@ -712,18 +712,14 @@ HWND GetForegroundWindow()
 BOOL SetForegroundWindow(HWND window)
 {
     State& s = state();
-    platform::display::NativeWindow* native = nullptr;
+    platform::backend::NativeWindow* native = nullptr;
     {
         std::lock_guard<std::mutex> guard(s.lock);
         WindowRecord* w = findLocked(s, window);
         if (w == nullptr) return FALSE;
-        if (platform::isHeadless()) {
-            activateLocked(s, window);
-            return TRUE;
-        }
         native = w->native;
     }
-    if (native) platform::display::setVisible(native, true, true);
+    if (native) native->setVisible(true, true);
     return TRUE;
 }
 
@@ -733,10 +729,7 @@ int GetSystemMetrics(int index)
     case SM_CXSCREEN:
     case SM_CYSCREEN: {
         int width = 0, height = 0, refresh = 0;
-        if (!platform::isHeadless() && platform::display::start()) {
-            platform::display::screenMode(&width, &height, &refresh);
-        }
-        if (width <= 0 || height <= 0) {
+        if (!platform::backend::display().screenMode(&width, &height, &refresh)) {
             State& s = state();
             std::lock_guard<std::mutex> guard(s.lock);
             width = s.screenWidth;
@@ -865,12 +858,7 @@ BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT re
     if (msg == nullptr) return FALSE;
     bool take = (remove & PM_REMOVE) != 0;
     if (takeMessage(msg, window, filterMin, filterMax, take)) return TRUE;
-    if (platform::isHeadless()) {
-        if (platform::windows::IdleHook hook = idleHook.load()) {
-            hook();
-            if (takeMessage(msg, window, filterMin, filterMax, take)) return TRUE;
-        }
-    }
+    if (platform::backend::display().idle() && takeMessage(msg, window, filterMin, filterMax, take)) return TRUE;
     return FALSE;
 }
 
@@ -879,14 +867,8 @@ BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax)
     if (msg == nullptr) return -1;
     for (;;) {
         if (takeMessage(msg, window, filterMin, filterMax, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
-        if (!platform::isHeadless()) {
-            platform::display::waitForEvent(20);
-            continue;
-        }
-        if (platform::windows::IdleHook hook = idleHook.load()) {
-            hook();
-            continue;
-        }
+        platform::backend::Display& display = platform::backend::display();
+        if (display.idle() || display.waitForEvents(20)) continue;
         State& s = state();
         std::unique_lock<std::mutex> guard(s.lock);
         if (s.queue.empty() && !s.quitPosted && pendingSignal.load() == 0) {
@@ -1033,8 +1015,6 @@ int TranslateAcceleratorA(HWND window, HACCEL table, MSG* msg)
 
 namespace platform::windows {
 
-void setIdleHook(IdleHook hook) { idleHook.store(hook); }
-
 HWND foreignWindow() { return toHandle(kForeignId); }
 
 void setForeground(HWND window)
@@ -1102,7 +1082,7 @@ bool screenSaverInhibited()
 
 void reset()
 {
-    std::vector<platform::display::NativeWindow*> natives;
+    std::vector<platform::backend::NativeWindow*> natives;
     {
         State& s = state();
         std::lock_guard<std::mutex> guard(s.lock);
@@ -1122,8 +1102,8 @@ void reset()
         pendingSignal.store(0);
         signalsSeen = 0;
     }
-    for (auto* native : natives) platform::display::destroyWindow(native);
-    idleHook.store(nullptr);
+    for (auto* native : natives) delete native;
+    setIdleHook(nullptr);
 }
 
 }  // namespace platform::windows

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/audio/AudioMixer.h"
+#include "platform/headless/NullAudio.h"
 #include "platform/DirectSound.h"
 #include "platform/FaultRegistry.h"
 #include "platform/Threads.h"

@@ -24,7 +24,7 @@ constexpr auto kWallLimit = std::chrono::seconds(120);
 
 FrameDriver::FrameDriver(double stepMilliseconds) : step_(stepMilliseconds > 0 ? stepMilliseconds : 1.0)
 {
-    if (!platform::isHeadless()) platform::setHeadless(true);
+    platform::setHeadless(true);
     if (!platform::clock::isVirtual()) platform::clock::useVirtual(true);
 }
 

@@ -1,6 +1,7 @@
 // The stand-ins under the sound classes: threads and events, DirectSound and
 // its mixer on the null output, and the multimedia file functions.
 #include "platform/audio/AudioMixer.h"
+#include "platform/headless/NullAudio.h"
 #include "platform/DirectSound.h"
 #include "platform/FaultRegistry.h"
 #include "platform/Mmio.h"

@@ -65,6 +65,10 @@ std::string hostPath(const char* windowsName);
 // fault "fclose" makes closeFile report a failure (the stream is closed anyway).
 FILE* openFile(const char* windowsName, const char* mode);
 int closeFile(FILE* stream);
+// fread, fseeko and ftello on a stream from openFile.
+size_t streamRead(void* destination, size_t size, size_t count, FILE* stream);
+int streamSeek(FILE* stream, std::int64_t offset, int origin);
+std::int64_t streamTell(FILE* stream);
 
 // Whole-file replacement: writes a temporary file beside the target, flushes and
 // syncs it and renames it over the target. Any failure leaves the old file

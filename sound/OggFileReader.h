@@ -1,18 +1,25 @@
 // Decodes an Ogg Vorbis file with libvorbisfile into 16-bit little-endian PCM,
-// optionally looping back to the first sample at the end.
+// optionally looping back to the first sample at the end. The decoder's state
+// lives inside the reader, its layout known only to OggFileReader.cpp.
 #pragma once
 
 #include "platform/WinTypes.h"
 
-#define OV_EXCLUDE_STATIC_CALLBACKS
-#include <vorbis/vorbisfile.h>
-
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 class OggFileReader {
 public:
     static constexpr BYTE kLoop = 0x01;
+    // Room for libvorbisfile's decoder state (checked where it is used).
+    static constexpr std::size_t kDecoderBytes = 1024;
+
+    // What the program reads of the stream information of the current link.
+    struct StreamInfo {
+        int channels = 0;
+        long rate = 0;
+    };
 
     OggFileReader();
     OggFileReader(const OggFileReader&) = delete;
@@ -29,11 +36,14 @@ public:
     // right after going back to its start ends too.
     int read(char* destination, DWORD count);
 
-    OggVorbis_File decoder;
-    vorbis_info* info = nullptr;
+    alignas(std::max_align_t) unsigned char decoder[kDecoderBytes];
+    const StreamInfo* info = nullptr;
     std::FILE* file = nullptr;
     int link = 0;
     BYTE isOpen = 0;
     BYTE loop = 0;
     std::uint32_t decodedBytes = 0;
+
+private:
+    StreamInfo streamInfo_;
 };

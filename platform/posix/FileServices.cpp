@@ -154,6 +154,18 @@ int closeFile(FILE* stream)
     return r;
 }
 
+size_t streamRead(void* destination, size_t size, size_t count, FILE* stream)
+{
+    return std::fread(destination, size, count, stream);
+}
+
+int streamSeek(FILE* stream, std::int64_t offset, int origin)
+{
+    return ::fseeko(stream, static_cast<off_t>(offset), origin);
+}
+
+std::int64_t streamTell(FILE* stream) { return static_cast<std::int64_t>(::ftello(stream)); }
+
 ReplaceResult replaceFileAtomically(const char* windowsName, const void* data, size_t size)
 {
     if (windowsName == nullptr || windowsName[0] == '\0') return kCreateFailed;

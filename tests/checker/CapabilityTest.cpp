@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CapsCase{"NeitherAnswers", kNotAvailable, 16, kNotAvailable, 16, {kDeviceCheck}, 2, -1, kBoth},
                       CapsCase{"HalWithoutStreamsNoReference", D3D_OK, 0, kNotAvailable, 16, {kStreams, kDeviceCheck},
                                2, -1, kBoth}),
-    [](const ::testing::TestParamInfo<CapsCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<CapsCase>& param) { return std::string(param.param.label); });
 
 TEST_F(CapabilityTest, CheckCapsRejectsOnlyZeroStreams)
 {

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                     p.setBrand("AMD Athlon(tm) XP 2500+");
                 },
                 1833000000ull, "AMD Athlon(tm) XP 2500+ - AuthenticAMD", 1833, 1833.0, 1}),
-    [](const ::testing::TestParamInfo<CpuCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<CpuCase>& param) { return std::string(param.param.label); });
 
 TEST_F(CpuTest, VendorTextIsEbxEdxEcx)
 {
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         FeatureCase{"ThreeDNowExtensions", 0, true, bit(30), {0, 0, 0, 1, 0, 0, 0, 0, 1}},
         FeatureCase{"ExtendedBitsNeedTheExtendedLeaf", 0, false, bit(22) | bit(30) | bit(31),
                     {0, 0, 0, 1, 0, 0, 0, 0, 0}}),
-    [](const ::testing::TestParamInfo<FeatureCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<FeatureCase>& param) { return std::string(param.param.label); });
 
 TEST_F(CpuTest, NoIdentificationClearsEverything)
 {

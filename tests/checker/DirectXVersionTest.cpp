@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NamingCase{"Ten", 10, 0, 0, "DirectX10.0", -1, 'x', "4.10.0000.0000"},
                       NamingCase{"TenHigh2", 10, 2, 7, "DirectX10.2", -1, 'x', "4.10.0002.0007"},
                       NamingCase{"Four", 4, 0, 0, "DirectX4.0", -1, 'x', "4.04.0000.0000"}),
-    [](const ::testing::TestParamInfo<NamingCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<NamingCase>& param) { return std::string(param.param.label); });
 
 TEST_F(DirectXVersionTest, TheTextIsRebuiltOnEveryCall)
 {
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RequirementCase{"Installed90cFor90b", 9, 0, 904, 9, 0, 'b', 0, nullptr, nullptr},
                       RequirementCase{"Installed90aFor90c", 9, 0, 901, 9, 0, 'c', 2, "9.0a", "9.0c"},
                       RequirementCase{"Installed81ForNineWithoutLetter", 8, 1, 810, 9, 0, 0, 2, "8.1", "9.0"}),
-    [](const ::testing::TestParamInfo<RequirementCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<RequirementCase>& param) { return std::string(param.param.label); });
 
 TEST_F(DirectXVersionTest, CheckAsksTheSetupLibraryAgain)
 {

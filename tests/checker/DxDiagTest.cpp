@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"DeviceNameRefused", nullptr, "IDxDiagContainer::EnumChildContainerNames", 1, kDefault,
                     nullptr},
         FailureCase{"DeviceRefused", nullptr, "IDxDiagContainer::GetChildContainer", 3, kDefault, nullptr}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.label); });
 
 TEST_F(DxDiagTest, ReadsTheFourTextsAndEveryDevice)
 {
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "9 (or higher)", 0, 0},
         DeviceCase{"NothingButTheName", [](DxDiagNode& d) { d.properties.clear(); }, "", 0, 0}),
-    [](const ::testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<DeviceCase>& param) { return std::string(param.param.label); });
 
 TEST_F(DxDiagTest, ADeviceWithoutPropertiesIsEmpty)
 {

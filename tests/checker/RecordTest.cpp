@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                "Windows2003/XP以降のNT系OS Service Pack 1", "6.01.7601"},
         // Linux: a platform the table does not know; the version is the kernel's numbers.
         OsCase{"Linux", makeVersion(VER_PLATFORM_HOST_LINUX, 6, 1, 76, "Linux 6.1.76"), 0, "", "6.01.76"}),
-    [](const ::testing::TestParamInfo<OsCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<OsCase>& param) { return std::string(param.param.label); });
 
 TEST_F(RecordTest, LanguagesAndColourDepth)
 {
@@ -118,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Table, MemoryFigureTest,
                                            MemoryCase{"At2GiB", 2ull << 30}, MemoryCase{"At3GiB", 3ull << 30},
                                            MemoryCase{"At4GiB", 4ull << 30}, MemoryCase{"At24GiB", 24ull << 30},
                                            MemoryCase{"At128TiB", 128ull << 40}),
-                         [](const ::testing::TestParamInfo<MemoryCase>& info) {
-                             return std::string(info.param.label);
+                         [](const ::testing::TestParamInfo<MemoryCase>& param) {
+                             return std::string(param.param.label);
                          });
 
 TEST_F(RecordTest, EachReaderReadsAfresh)

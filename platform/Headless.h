@@ -8,7 +8,5 @@ namespace platform {
 // they open anything). Without a choice, DRESMUL_HEADLESS decides at the first
 // use: set to a non-empty value other than "0" it chooses headless.
 void setHeadless(bool on);
-// Whether the headless back end serves.
-bool isHeadless();
 
 }  // namespace platform

@@ -49,8 +49,6 @@ const BackEndSet& current()
 
 }  // namespace
 
-bool isHeadless() { return &current() == &headlessSet(); }
-
 void setHeadless(bool on) { chosen.store(on ? &headlessSet() : &sdlSet(), std::memory_order_release); }
 
 namespace backend {

@@ -38,6 +38,8 @@ public:
     // A hidden window with the given client area; null when it cannot be made.
     virtual NativeWindow* createWindow(HWND owner, const std::string& titleUtf8, int x, int y, int clientWidth,
                                        int clientHeight, bool bordered) = 0;
+    // Whether there is a desktop to show windows on (brings it up the first time).
+    virtual bool available() = 0;
     // Turns pending desktop events into window messages.
     virtual void pumpEvents() = 0;
     // Called when the message queue is empty; true when something was run that

@@ -45,6 +45,7 @@ public:
     {
         return new NullWindow(owner);
     }
+    bool available() override { return false; }
     void pumpEvents() override {}
     bool idle() override
     {

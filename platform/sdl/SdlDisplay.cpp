@@ -402,6 +402,8 @@ public:
         return w;
     }
 
+    bool available() override { return startVideo(); }
+
     void pumpEvents() override
     {
         if (!videoUp) return;

@@ -42,22 +42,8 @@ bool readExactly(HANDLE handle, void* destination, DWORD count)
     return ReadFile(handle, destination, count, &got, nullptr) && got == count;
 }
 
-bool isSeparator(char c) { return c == '/' || c == '\\'; }
-
 // Position of the last '/' or '\' that is not the trail byte of a two-byte character.
-size_t lastSeparator(const std::string& path)
-{
-    size_t found = std::string::npos;
-    for (size_t i = 0; i < path.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(path[i]);
-        if (isLeadByte(c) && i + 1 < path.size()) {
-            ++i;
-            continue;
-        }
-        if (isSeparator(path[i])) found = i;
-    }
-    return found;
-}
+size_t lastSeparator(const std::string& path) { return sjis::lastSeparator(path, sjis::Separators::BackslashOrSlash); }
 
 // ASCII A-Z lowered, leaving the trail bytes of two-byte characters alone.
 std::string lowerAscii(const char* text, size_t length)

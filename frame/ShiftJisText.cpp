@@ -10,10 +10,7 @@ bool isAlphanumeric(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-bool isLeadByte(unsigned char byte)
-{
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFE);
-}
+bool isLeadByte(unsigned char byte) { return sjis::isCharacterLeadTo0xFE(byte); }
 
 int replaceAll(char* text, const char* pattern, const char* replacement)
 {
@@ -25,7 +22,7 @@ int replaceAll(char* text, const char* pattern, const char* replacement)
     for (size_t i = 0; i < length;) {
         // Lead bytes run up to 0xFC here. One in the last position stands
         // alone: there is no trail byte to take.
-        size_t characterLength = (platform::isSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < length) ? 2 : 1;
+        size_t characterLength = (sjis::isCharacterLead(static_cast<unsigned char>(text[i])) && i + 1 < length) ? 2 : 1;
         if (characterLength == patternLength && std::memcmp(text + i, pattern, characterLength) == 0) {
             result += replacement;
         } else {

@@ -3,7 +3,6 @@
 // with its Direct3D device, the paced main loop clearing the canvas to black,
 // and the quit question.
 #include "frame/Direct3DApplication.h"
-#include "frame/ShiftJisText.h"
 #include "platform/FileServices.h"
 #include "platform/ShiftJis.h"
 #include "platform/WindowServices.h"
@@ -42,28 +41,11 @@ public:
 
 FrameOnlyApplication application;
 
-// The directory of the executable, cut after its last backslash or slash.
-std::string programDirectory()
-{
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string text(path);
-    size_t cut = std::string::npos;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
-            ++i;
-        } else if (text[i] == '\\' || text[i] == '/') {
-            cut = i;
-        }
-    }
-    return cut == std::string::npos ? std::string() : text.substr(0, cut + 1);
-}
-
 }  // namespace
 
 int main()
 {
-    std::string directory = programDirectory();
+    std::string directory = sjis::programDirectory();
     if (!directory.empty()) SetCurrentDirectoryA(directory.c_str());
     application.setMutexName("mutexname");
     return application.run(GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOWNORMAL);

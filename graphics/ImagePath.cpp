@@ -29,7 +29,7 @@ bool isInsideDoubleByte(const std::string& text, int position)
     if (pos >= text.size()) return false;
     std::size_t i = 0;
     while (i < text.size()) {
-        std::size_t step = platform::isSjisLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+        std::size_t step = sjis::isCharacterLead(static_cast<unsigned char>(text[i])) ? 2 : 1;
         if (i < pos && pos < i + step) return true;
         if (i >= pos) return false;
         i += step;
@@ -48,32 +48,11 @@ int reverseFind(const std::string& text, const std::string& pattern)
     return -1;
 }
 
-std::string directoryPart(const std::string& path)
-{
-    int pos = reverseFind(path, "\\");
-    return pos < 0 ? std::string() : path.substr(0, static_cast<std::size_t>(pos) + 1);
-}
+std::string directoryPart(const std::string& path) { return sjis::directoryPart(path); }
 
-std::string fileNamePart(const std::string& path)
-{
-    int pos = reverseFind(path, "\\");
-    return pos < 0 ? path : path.substr(static_cast<std::size_t>(pos) + 1);
-}
+std::string fileNamePart(const std::string& path) { return sjis::fileNamePart(path); }
 
-std::string moduleDirectory()
-{
-    char buffer[MAX_PATH + 1] = {};
-    DWORD length = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
-    if (length > MAX_PATH) length = MAX_PATH;
-    std::string path(buffer, length);
-    // The host reports the program's path with '/' separators; the program
-    // works with Windows-style names, so they become backslashes here. A slash
-    // is never the trail byte of a two-byte character.
-    for (char& c : path) {
-        if (c == '/') c = '\\';
-    }
-    return directoryPart(path);
-}
+std::string moduleDirectory() { return sjis::programDirectory(); }
 
 bool fileExists(const std::string& path)
 {

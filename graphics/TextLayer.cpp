@@ -48,10 +48,10 @@ void TextLayer::setText(const char* text)
     if (text == nullptr) return;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     std::size_t count = 0;
-    for (std::size_t i = 0; p[i] != 0; ++count) i += platform::isSjisLeadByte(p[i]) && p[i + 1] != 0 ? 2 : 1;
+    for (std::size_t i = 0; p[i] != 0; ++count) i += sjis::isCharacterLead(p[i]) && p[i + 1] != 0 ? 2 : 1;
     characters.reserve(count);
     for (std::size_t i = 0; p[i] != 0;) {
-        if (platform::isSjisLeadByte(p[i]) && p[i + 1] != 0) {
+        if (sjis::isCharacterLead(p[i]) && p[i + 1] != 0) {
             characters.emplace_back(static_cast<char>(p[i]), static_cast<char>(p[i + 1]));
             i += 2;
         } else {

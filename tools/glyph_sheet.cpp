@@ -31,7 +31,7 @@ void drawLine(Canvas& canvas, HDC dc, const std::string& text, int x, int y)
     for (size_t i = 0; i < text.size();) {
         unsigned char b = static_cast<unsigned char>(text[i]);
         UINT code = b;
-        if (platform::isSjisLeadByte(b) && i + 1 < text.size()) {
+        if (sjis::isCharacterLead(b) && i + 1 < text.size()) {
             code = (static_cast<UINT>(b) << 8) | static_cast<unsigned char>(text[i + 1]);
             i += 2;
         } else {

@@ -226,7 +226,7 @@ void writeBitmap(const platform::glyphs::Glyph& g, UINT format, BYTE* out)
 size_t nextCharacter(const char* text, size_t i, size_t count, std::uint32_t* code, bool* complete)
 {
     unsigned char b = static_cast<unsigned char>(text[i]);
-    if (platform::isSjisLeadByte(b)) {
+    if (sjis::isCharacterLead(b)) {
         if (i + 1 < count) {
             *code = (static_cast<std::uint32_t>(b) << 8) | static_cast<unsigned char>(text[i + 1]);
             *complete = true;

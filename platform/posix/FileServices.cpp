@@ -85,7 +85,7 @@ std::string withSlashes(const char* name)
 {
     std::string out;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p != 0; ++p) {
-        if (isSjisLeadByte(*p) && p[1] != 0) {
+        if (sjis::isCharacterLead(*p) && p[1] != 0) {
             out.push_back(static_cast<char>(p[0]));
             out.push_back(static_cast<char>(p[1]));
             ++p;

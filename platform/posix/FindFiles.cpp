@@ -26,16 +26,11 @@ public:
     std::size_t next = 0;
 };
 
-bool isLead(unsigned char c)
-{
-    return platform::isSjisLeadByte(c);
-}
-
 // Length of the character that starts at text[i] (1 or 2; a lead byte at the
 // end stands alone).
 std::size_t charLength(const std::string& text, std::size_t i)
 {
-    return isLead(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+    return sjis::isCharacterLead(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
 }
 
 char lowerAscii(char c)

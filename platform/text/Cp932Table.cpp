@@ -44,12 +44,12 @@ const Table& table()
             return t;
         }
         for (unsigned b = 1; b < 0x100; ++b) {
-            if (isSjisLeadByte(static_cast<unsigned char>(b))) continue;
+            if (sjis::isCharacterLead(static_cast<unsigned char>(b))) continue;
             unsigned char one = static_cast<unsigned char>(b);
             (*t)[b] = convertOne(cd, &one, 1);
         }
         for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-            if (!isSjisLeadByte(static_cast<unsigned char>(lead))) continue;
+            if (!sjis::isCharacterLead(static_cast<unsigned char>(lead))) continue;
             for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
                 if (trail == 0x7F) continue;
                 unsigned char two[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};

@@ -1,5 +1,7 @@
 #include "platform/ShiftJis.h"
 
+#include "platform/FileServices.h"
+
 #include <iconv.h>
 
 #include <cerrno>
@@ -63,11 +65,6 @@ std::string utf8ToSjis(std::string_view utf8)
     return convert("CP932", "UTF-8", utf8);
 }
 
-bool isSjisLeadByte(unsigned char byte)
-{
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 }  // namespace platform
 
 namespace platform {
@@ -91,7 +88,7 @@ size_t sjisFitLength(const char* text, size_t limit)
     if (text == nullptr) return 0;
     size_t length = 0;
     while (text[length] != '\0') {
-        size_t step = (isSjisLeadByte(static_cast<unsigned char>(text[length])) && text[length + 1] != '\0') ? 2 : 1;
+        size_t step = (sjis::isCharacterLead(static_cast<unsigned char>(text[length])) && text[length + 1] != '\0') ? 2 : 1;
         if (length + step > limit) break;
         length += step;
     }
@@ -99,3 +96,45 @@ size_t sjisFitLength(const char* text, size_t limit)
 }
 
 }  // namespace platform
+
+namespace sjis {
+
+std::size_t lastSeparator(std::string_view path, Separators separators)
+{
+    std::size_t found = std::string_view::npos;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (isCharacterLead(static_cast<unsigned char>(path[i])) && i + 1 < path.size()) {
+            ++i;
+        } else if (path[i] == '\\' || (path[i] == '/' && separators == Separators::BackslashOrSlash)) {
+            found = i;
+        }
+    }
+    return found;
+}
+
+std::string directoryPart(std::string_view path, Separators separators)
+{
+    std::size_t separator = lastSeparator(path, separators);
+    return separator == std::string_view::npos ? std::string() : std::string(path.substr(0, separator + 1));
+}
+
+std::string fileNamePart(std::string_view path, Separators separators)
+{
+    std::size_t separator = lastSeparator(path, separators);
+    return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
+}
+
+std::string programDirectory()
+{
+    char buffer[MAX_PATH + 1] = {};
+    DWORD length = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
+    if (length > MAX_PATH) length = MAX_PATH;
+    std::string path(buffer, length);
+    // A slash is never the trail byte of a two-byte character.
+    for (char& c : path) {
+        if (c == '/') c = '\\';
+    }
+    return directoryPart(path);
+}
+
+}  // namespace sjis

@@ -161,7 +161,7 @@ TEST_F(TextMetricsTest, ExtentIsTheSumOfTheCellIncrements)
     for (size_t i = 0; i < s.size();) {
         unsigned char b = static_cast<unsigned char>(s[i]);
         UINT c = b;
-        if (platform::isSjisLeadByte(b)) {
+        if (sjis::isCharacterLead(b)) {
             c = (b << 8) | static_cast<unsigned char>(s[i + 1]);
             i += 2;
         } else {

@@ -122,6 +122,11 @@ void GameApplication::collectFontFaces()
     EnumFontFamiliesExA(screenContext, &wanted, &GameApplication::enumFontFamilyProc,
                         reinterpret_cast<LPARAM>(this), 0);
     ReleaseDC(nullptr, screenContext);
+    ensureOneFace();
+}
+
+void GameApplication::ensureOneFace()
+{
     if (fontFaces.empty()) fontFaces.emplace_back(gothicFace());
 }
 
@@ -135,7 +140,7 @@ void GameApplication::findFaceIndexes()
 
 void GameApplication::createFonts()
 {
-    if (fontFaces.empty()) fontFaces.emplace_back(gothicFace());
+    ensureOneFace();
     if (gothicFaceIndex < 0 || gothicFaceIndex >= static_cast<int>(fontFaces.size())) gothicFaceIndex = 0;
     const char* face = fontFaces[static_cast<size_t>(gothicFaceIndex)].c_str();
     auto make = [face](int height) {

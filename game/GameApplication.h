@@ -63,9 +63,11 @@ public:
     // The font enumeration's callback: appends each face but the '@' faces to
     // the application given as data; always 1.
     static int enumFontFamilyProc(const LOGFONTA* font, const TEXTMETRICA* metrics, DWORD fontType, LPARAM data);
-    // The enumeration of the Shift-JIS faces into fontFaces; an empty list gets
-    // the Gothic face as its one entry, so that the face indexes stay valid.
+    // The enumeration of the Shift-JIS faces into fontFaces, then ensureOneFace.
     void collectFontFaces();
+    // An empty face list gets the Gothic face as its one entry, so that the
+    // face indexes stay valid (the fonts then come from the substitution table).
+    void ensureOneFace();
     // gothicFaceIndex and minchoFaceIndex from fontFaces (a later equal face wins).
     void findFaceIndexes();
     // The save-label, save-comment and sample fonts on the Gothic face.

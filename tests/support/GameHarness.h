@@ -65,6 +65,8 @@ public:
     void start();
     // Runs this many frames; false when the program ended first.
     bool runFrames(int frames);
+    // Lets the program run for this much virtual time (frames or not).
+    void runFor(double milliseconds) { driver_.runFor(milliseconds); }
     // Lets the program run to its end (after a close request).
     bool runToEnd();
     // Asks the program to quit without a question and returns its result.

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,8 @@ struct WriteFailure {
     const char* name;
     const char* fault;
 };
+
+void PrintTo(const WriteFailure& c, std::ostream* os) { *os << c.name; }
 
 class SettingsWriteFailureTest : public GameExitTest, public ::testing::WithParamInterface<WriteFailure> {};
 

@@ -24,7 +24,7 @@ int VariableStore::setNumericVariable(int command, std::string_view name, double
     NumVarRecord* existing = findNumber(name);
     if (command == CMD_VAR_NUM) {
         if (existing != nullptr) return -1;
-        numbers.push_back(std::make_unique<NumVarRecord>(NumVarRecord{std::string(name), truncateToInt32(value)}));
+        numbers.push_back(std::make_unique<NumVarRecord>(NumVarRecord{std::string(name), static_cast<double>(truncateToInt32(value))}));
         return 0;
     }
     if (command == CMD_VAR_SET) {

@@ -17,6 +17,7 @@
 #include "platform/ShiftJis.h"
 #include "platform/raster/SoftwareDevice.h"
 #include "platform/WindowServices.h"
+#include "tools/support/HeadlessDevice.h"
 #include "tools/support/PngFile.h"
 
 #include <benchmark/benchmark.h>
@@ -177,25 +178,9 @@ public:
 private:
     bool openDevice()
     {
-        WNDCLASSEXA c{};
-        c.cbSize = sizeof c;
-        c.lpfnWndProc = DefWindowProcA;
-        c.lpszClassName = "layerBenchClass";
-        if (RegisterClassExA(&c) == 0) return false;
-        window_ = CreateWindowExA(0, "layerBenchClass", "bench", WS_CAPTION, 0, 0, 806, 625, GetDesktopWindow(), nullptr,
-                                  nullptr, nullptr);
-        direct3D_ = Direct3DCreate8(D3D_SDK_VERSION);
-        if (window_ == nullptr || direct3D_ == nullptr) return false;
-        D3DPRESENT_PARAMETERS p{};
-        p.BackBufferWidth = 800;
-        p.BackBufferHeight = 600;
-        p.BackBufferFormat = D3DFMT_X8R8G8B8;
-        p.BackBufferCount = 1;
-        p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        p.hDeviceWindow = window_;
-        p.Windowed = TRUE;
-        return SUCCEEDED(direct3D_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_,
-                                                 D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device_));
+        if (!toolsupport::registerWindowClass("layerBenchClass")) return false;
+        window_ = toolsupport::createWindow("layerBenchClass", "bench", false);
+        return window_ != nullptr && SUCCEEDED(toolsupport::createDevice(window_, &direct3D_, &device_));
     }
 
     std::string directory_;

@@ -20,6 +20,7 @@
 #include "platform/raster/SoftwareDevice.h"
 #include "platform/raster/SoftwareRasterizer.h"
 #include "platform/WindowServices.h"
+#include "tools/support/HeadlessDevice.h"
 #include "tools/support/PngFile.h"
 
 #include <SDL.h>
@@ -364,27 +365,9 @@ struct DeviceScene {
     bool open()
     {
         platform::setHeadless(true);
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = "benchScene";
-        RegisterClassExA(&wc);
-        window = CreateWindowExA(0, "benchScene", "bench", WS_CAPTION | WS_VISIBLE, 0, 0, 806, 625,
-                                 GetDesktopWindow(), nullptr, nullptr, nullptr);
-        direct3D = Direct3DCreate8(D3D_SDK_VERSION);
-        if (window == nullptr || direct3D == nullptr) return false;
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = kWidth;
-        pp.BackBufferHeight = kHeight;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.hDeviceWindow = window;
-        pp.Windowed = TRUE;
-        if (FAILED(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-                                          D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device))) {
-            return false;
-        }
+        toolsupport::registerWindowClass("benchScene");
+        window = toolsupport::createWindow("benchScene", "bench", true);
+        if (window == nullptr || FAILED(toolsupport::createDevice(window, &direct3D, &device))) return false;
         manager = new TextureManager(device, kWidth, kHeight);
         background = manager->createTiledTexture(kWidth, kHeight);
         copyInto(background, makeBackground());

@@ -15,6 +15,7 @@
 #include "platform/raster/SoftwareDevice.h"
 #include "platform/TimeServices.h"
 #include "platform/WindowServices.h"
+#include "tools/support/HeadlessDevice.h"
 #include "tools/support/PngFile.h"
 
 #include <unistd.h>
@@ -121,25 +122,9 @@ public:
 
     bool open()
     {
-        WNDCLASSEXA c{};
-        c.cbSize = sizeof c;
-        c.lpfnWndProc = DefWindowProcA;
-        c.lpszClassName = "layerSceneClass";
-        if (RegisterClassExA(&c) == 0) return false;
-        window_ = CreateWindowExA(0, "layerSceneClass", "layer scene", WS_CAPTION, 0, 0, 806, 625, GetDesktopWindow(),
-                                  nullptr, nullptr, nullptr);
-        direct3D_ = Direct3DCreate8(D3D_SDK_VERSION);
-        if (window_ == nullptr || direct3D_ == nullptr) return false;
-        D3DPRESENT_PARAMETERS p{};
-        p.BackBufferWidth = kWidth;
-        p.BackBufferHeight = kHeight;
-        p.BackBufferFormat = D3DFMT_X8R8G8B8;
-        p.BackBufferCount = 1;
-        p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        p.hDeviceWindow = window_;
-        p.Windowed = TRUE;
-        return SUCCEEDED(direct3D_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_,
-                                                 D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device_));
+        if (!toolsupport::registerWindowClass("layerSceneClass")) return false;
+        window_ = toolsupport::createWindow("layerSceneClass", "layer scene", false);
+        return window_ != nullptr && SUCCEEDED(toolsupport::createDevice(window_, &direct3D_, &device_));
     }
 
     void close()

@@ -12,6 +12,7 @@
 #include "platform/ShiftJis.h"
 #include "platform/raster/SoftwareDevice.h"
 #include "platform/WindowServices.h"
+#include "tools/support/HeadlessDevice.h"
 #include "tools/support/PngFile.h"
 
 #include <cmath>
@@ -118,28 +119,11 @@ int main(int argc, char** argv)
     const char* out = argc > 1 ? argv[1] : "sample_frame.png";
     platform::setHeadless(true);
 
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "sampleFrame";
-    if (RegisterClassExA(&wc) == 0) return 1;
-    HWND window = CreateWindowExA(0, "sampleFrame", "sample", WS_CAPTION | WS_VISIBLE, 0, 0, 806, 625,
-                                  GetDesktopWindow(), nullptr, nullptr, nullptr);
-    IDirect3D8* direct3D = Direct3DCreate8(D3D_SDK_VERSION);
-    if (window == nullptr || direct3D == nullptr) return 1;
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = kWidth;
-    pp.BackBufferHeight = kHeight;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.hDeviceWindow = window;
-    pp.Windowed = TRUE;
+    if (!toolsupport::registerWindowClass("sampleFrame")) return 1;
+    HWND window = toolsupport::createWindow("sampleFrame", "sample", true);
+    IDirect3D8* direct3D = nullptr;
     IDirect3DDevice8* device = nullptr;
-    if (FAILED(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                      &pp, &device))) {
-        return 1;
-    }
+    if (window == nullptr || FAILED(toolsupport::createDevice(window, &direct3D, &device))) return 1;
 
     HFONT font = CreateFontA(30, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, FIXED_PITCH | FF_MODERN,

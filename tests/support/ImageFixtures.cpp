@@ -1,7 +1,5 @@
 #include "tests/support/ImageFixtures.h"
 
-#include <png.h>
-
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -53,20 +51,13 @@ void put32(std::string& s, std::uint32_t v)
     put16(s, v >> 16);
 }
 
-void appendPng(png_structp png, png_bytep data, png_size_t n)
-{
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), n);
-}
-
-void flushPng(png_structp) {}
-
-// Packs values of `depth` bits (1, 2, 4 or 8) most significant first.
-void packRow(std::vector<png_byte>& row, const std::vector<unsigned>& values, int depth)
+// Packs values of `depth` bits (1, 2, 4 or 8) most significant first (BMP rows).
+void packRow(std::vector<std::uint8_t>& row, const std::vector<unsigned>& values, int depth)
 {
     row.assign((values.size() * depth + 7) / 8, 0);
     for (size_t i = 0; i < values.size(); ++i) {
         size_t bit = i * depth;
-        row[bit / 8] |= static_cast<png_byte>(values[i] << (8 - depth - bit % 8));
+        row[bit / 8] |= static_cast<std::uint8_t>(values[i] << (8 - depth - bit % 8));
     }
 }
 
@@ -89,97 +80,10 @@ Picture patternPicture(int width, int height, bool withAlpha, unsigned seed)
 
 std::string writePng(const Picture& picture, const PngOptions& options)
 {
-    std::string out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png)) != 0) {
-        png_destroy_write_struct(&png, &info);
-        std::abort();
-    }
-    png_set_write_fn(png, &out, appendPng, flushPng);
-    int type = PNG_COLOR_TYPE_RGB_ALPHA;
-    switch (options.colour) {
-    case PngColour::Rgba:
-        type = PNG_COLOR_TYPE_RGB_ALPHA;
-        break;
-    case PngColour::Rgb:
-        type = PNG_COLOR_TYPE_RGB;
-        break;
-    case PngColour::Palette:
-    case PngColour::PaletteWithAlpha:
-        type = PNG_COLOR_TYPE_PALETTE;
-        break;
-    case PngColour::Gray:
-        type = PNG_COLOR_TYPE_GRAY;
-        break;
-    case PngColour::GrayAlpha:
-        type = PNG_COLOR_TYPE_GRAY_ALPHA;
-        break;
-    }
-    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
-                 options.depth, type, options.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    Indexed indexed;
-    if (type == PNG_COLOR_TYPE_PALETTE) {
-        indexed = index(picture);
-        std::vector<png_color> colours;
-        std::vector<png_byte> alphas;
-        for (std::uint32_t c : indexed.palette) {
-            colours.push_back({red(c), green(c), blue(c)});
-            alphas.push_back(alpha(c));
-        }
-        png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
-        if (options.colour == PngColour::PaletteWithAlpha)
-            png_set_tRNS(png, info, alphas.data(), static_cast<int>(alphas.size()), nullptr);
-    }
-    png_write_info(png, info);
-
-    std::vector<std::vector<png_byte>> rows(static_cast<size_t>(picture.height));
-    for (int y = 0; y < picture.height; ++y) {
-        std::vector<png_byte>& row = rows[static_cast<size_t>(y)];
-        std::vector<unsigned> values;
-        for (int x = 0; x < picture.width; ++x) {
-            std::uint32_t c = picture.at(x, y);
-            unsigned channels[4] = {red(c), green(c), blue(c), alpha(c)};
-            switch (options.colour) {
-            case PngColour::Rgba:
-            case PngColour::Rgb:
-            case PngColour::GrayAlpha: {
-                int count = options.colour == PngColour::Rgba ? 4 : (options.colour == PngColour::Rgb ? 3 : 2);
-                for (int k = 0; k < count; ++k) {
-                    unsigned v = options.colour == PngColour::GrayAlpha ? (k == 0 ? channels[1] : channels[3])
-                                                                        : channels[k];
-                    if (options.depth == 16) {
-                        row.push_back(static_cast<png_byte>(v));
-                        row.push_back(static_cast<png_byte>(v));
-                    } else {
-                        row.push_back(static_cast<png_byte>(v));
-                    }
-                }
-                break;
-            }
-            case PngColour::Gray:
-                if (options.depth == 16) {
-                    row.push_back(static_cast<png_byte>(channels[1]));
-                    row.push_back(static_cast<png_byte>(channels[1]));
-                } else {
-                    values.push_back(channels[1] >> (8 - options.depth));
-                }
-                break;
-            case PngColour::Palette:
-            case PngColour::PaletteWithAlpha:
-                values.push_back(indexed.indices[static_cast<size_t>(y) * picture.width + x]);
-                break;
-            }
-        }
-        if (!values.empty()) packRow(row, values, options.depth);
-    }
-    std::vector<png_bytep> pointers;
-    for (auto& r : rows) pointers.push_back(r.data());
-    png_write_image(png, pointers.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
+    std::string bytes = toolsupport::encodePng(picture.width, picture.height, picture.pixels.data(), picture.width,
+                                               options);
+    if (bytes.empty()) std::abort();
+    return bytes;
 }
 
 std::string writeJpeg(const Picture& picture, int quality, bool gray, bool progressive)
@@ -289,7 +193,7 @@ std::string writeBmp(const Picture& picture, const BmpOptions& options)
         int y = options.topDown ? r : picture.height - 1 - r;
         std::string row;
         if (palettised) {
-            std::vector<png_byte> packed;
+            std::vector<std::uint8_t> packed;
             std::vector<unsigned> values;
             for (int x = 0; x < picture.width; ++x)
                 values.push_back(indexed.indices[static_cast<size_t>(y) * picture.width + x]);

@@ -1,6 +1,9 @@
-// Image files made by the tests themselves: PNG, JPEG and GIF through the
-// libraries' encoders, BMP by our own writer. Pixels are ARGB words, rows packed.
+// Image files made by the tests themselves: PNG by the tools' writer
+// (tools/support/PngFile.h), JPEG and GIF through the libraries' encoders, BMP
+// by our own writer. Pixels are ARGB words, rows packed.
 #pragma once
+
+#include "tools/support/PngFile.h"
 
 #include <cstdint>
 #include <string>
@@ -22,13 +25,8 @@ struct Picture {
 // A deterministic picture of distinct colours; with alpha, the alpha varies too.
 Picture patternPicture(int width, int height, bool withAlpha, unsigned seed = 1);
 
-enum class PngColour { Rgba, Rgb, Palette, PaletteWithAlpha, Gray, GrayAlpha };
-
-struct PngOptions {
-    PngColour colour = PngColour::Rgba;
-    int depth = 8;  // 8 or 16 (1, 2, 4 with Gray or the palettes)
-    bool interlaced = false;
-};
+using toolsupport::PngColour;
+using toolsupport::PngOptions;
 
 // Palette and gray kinds take the colours (or the green channel) as given:
 // a palette is built from the distinct colours (at most 256).

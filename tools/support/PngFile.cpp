@@ -4,40 +4,143 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 namespace toolsupport {
-
 namespace {
 
+std::uint8_t red(std::uint32_t c) { return static_cast<std::uint8_t>(c >> 16); }
+std::uint8_t green(std::uint32_t c) { return static_cast<std::uint8_t>(c >> 8); }
+std::uint8_t blue(std::uint32_t c) { return static_cast<std::uint8_t>(c); }
+std::uint8_t alpha(std::uint32_t c) { return static_cast<std::uint8_t>(c >> 24); }
+
+// The distinct colours of the pixels (at most 256) and each pixel's index.
+struct Indexed {
+    std::vector<std::uint32_t> palette;
+    std::vector<std::uint8_t> indices;
+};
+
+bool index(int width, int height, const std::uint32_t* pixels, int pitchPixels, Indexed* out)
+{
+    std::map<std::uint32_t, std::uint8_t> seen;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t c = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(pitchPixels) + x];
+            auto it = seen.find(c);
+            if (it == seen.end()) {
+                if (out->palette.size() == 256) return false;
+                it = seen.emplace(c, static_cast<std::uint8_t>(out->palette.size())).first;
+                out->palette.push_back(c);
+            }
+            out->indices.push_back(it->second);
+        }
+    }
+    return true;
+}
+
+void appendPng(png_structp png, png_bytep data, png_size_t n)
+{
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), n);
+}
+
+void flushPng(png_structp) {}
+
+// Packs values of `depth` bits (1, 2, 4 or 8) most significant first.
+void packRow(std::vector<png_byte>& row, const std::vector<unsigned>& values, int depth)
+{
+    row.assign((values.size() * static_cast<std::size_t>(depth) + 7) / 8, 0);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        std::size_t bit = i * static_cast<std::size_t>(depth);
+        row[bit / 8] |= static_cast<png_byte>(values[i] << (8 - static_cast<std::size_t>(depth) - bit % 8));
+    }
+}
+
+int colourType(PngColour colour)
+{
+    switch (colour) {
+    case PngColour::Rgb:
+        return PNG_COLOR_TYPE_RGB;
+    case PngColour::Palette:
+    case PngColour::PaletteWithAlpha:
+        return PNG_COLOR_TYPE_PALETTE;
+    case PngColour::Gray:
+        return PNG_COLOR_TYPE_GRAY;
+    case PngColour::GrayAlpha:
+        return PNG_COLOR_TYPE_GRAY_ALPHA;
+    case PngColour::Rgba:
+    default:
+        return PNG_COLOR_TYPE_RGB_ALPHA;
+    }
+}
+
+// The rows of the file, packed as the colour type and depth ask.
+std::vector<std::vector<png_byte>> packRows(int width, int height, const std::uint32_t* pixels, int pitchPixels,
+                                            const PngOptions& options, const Indexed& indexed)
+{
+    std::vector<std::vector<png_byte>> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        std::vector<png_byte>& row = rows[static_cast<std::size_t>(y)];
+        std::vector<unsigned> values;
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t c = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(pitchPixels) + x];
+            unsigned channels[4] = {red(c), green(c), blue(c), alpha(c)};
+            switch (options.colour) {
+            case PngColour::Rgba:
+            case PngColour::Rgb:
+            case PngColour::GrayAlpha: {
+                int count = options.colour == PngColour::Rgba ? 4 : (options.colour == PngColour::Rgb ? 3 : 2);
+                for (int k = 0; k < count; ++k) {
+                    unsigned v = options.colour == PngColour::GrayAlpha ? (k == 0 ? channels[1] : channels[3])
+                                                                        : channels[k];
+                    row.push_back(static_cast<png_byte>(v));
+                    if (options.depth == 16) row.push_back(static_cast<png_byte>(v));
+                }
+                break;
+            }
+            case PngColour::Gray:
+                if (options.depth == 16) {
+                    row.push_back(static_cast<png_byte>(channels[1]));
+                    row.push_back(static_cast<png_byte>(channels[1]));
+                } else {
+                    values.push_back(channels[1] >> (8 - options.depth));
+                }
+                break;
+            case PngColour::Palette:
+            case PngColour::PaletteWithAlpha:
+                values.push_back(indexed.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                                 static_cast<std::size_t>(x)]);
+                break;
+            }
+        }
+        if (!values.empty()) packRow(row, values, options.depth);
+    }
+    return rows;
+}
+
 // The libpng part on its own, so that nothing with a destructor lives across setjmp.
-bool writeRows(std::FILE* file, int width, int height, const std::uint32_t* pixels, int pitchPixels, bool withAlpha,
-               std::vector<png_byte>& row)
+bool encodeRows(std::string* out, int width, int height, int type, const PngOptions& options,
+                const std::vector<png_color>& colours, std::vector<png_byte>& alphas,
+                std::vector<png_bytep>& pointers)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
+    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    const std::size_t channels = withAlpha ? 4 : 3;
-    for (int y = 0; y < height; ++y) {
-        const std::uint32_t* source = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitchPixels);
-        png_byte* p = row.data();
-        for (int x = 0; x < width; ++x, p += channels) {
-            const std::uint32_t v = source[x];
-            p[0] = static_cast<png_byte>(v >> 16);
-            p[1] = static_cast<png_byte>(v >> 8);
-            p[2] = static_cast<png_byte>(v);
-            if (withAlpha) p[3] = static_cast<png_byte>(v >> 24);
+    png_set_write_fn(png, out, appendPng, flushPng);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), options.depth, type,
+                 options.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (type == PNG_COLOR_TYPE_PALETTE) {
+        png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+        if (options.colour == PngColour::PaletteWithAlpha) {
+            png_set_tRNS(png, info, alphas.data(), static_cast<int>(alphas.size()), nullptr);
         }
-        png_write_row(png, row.data());
     }
+    png_write_info(png, info);
+    png_write_image(png, pointers.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -45,14 +148,38 @@ bool writeRows(std::FILE* file, int width, int height, const std::uint32_t* pixe
 
 }  // namespace
 
+std::string encodePng(int width, int height, const std::uint32_t* pixels, int pitchPixels, const PngOptions& options)
+{
+    if (width <= 0 || height <= 0 || pixels == nullptr || pitchPixels < width) return std::string();
+    const int type = colourType(options.colour);
+    Indexed indexed;
+    std::vector<png_color> colours;
+    std::vector<png_byte> alphas;
+    if (type == PNG_COLOR_TYPE_PALETTE) {
+        if (!index(width, height, pixels, pitchPixels, &indexed)) return std::string();
+        for (std::uint32_t c : indexed.palette) {
+            colours.push_back({red(c), green(c), blue(c)});
+            alphas.push_back(alpha(c));
+        }
+    }
+    std::vector<std::vector<png_byte>> rows = packRows(width, height, pixels, pitchPixels, options, indexed);
+    std::vector<png_bytep> pointers;
+    for (auto& row : rows) pointers.push_back(row.data());
+    std::string out;
+    if (!encodeRows(&out, width, height, type, options, colours, alphas, pointers)) return std::string();
+    return out;
+}
+
 bool writePngFile(const std::string& hostPath, int width, int height, const std::uint32_t* pixels, int pitchPixels,
                   bool withAlpha)
 {
-    if (width <= 0 || height <= 0 || pixels == nullptr || pitchPixels < width) return false;
-    std::vector<png_byte> row(static_cast<std::size_t>(width) * (withAlpha ? 4 : 3));
+    PngOptions options;
+    options.colour = withAlpha ? PngColour::Rgba : PngColour::Rgb;
+    const std::string bytes = encodePng(width, height, pixels, pitchPixels, options);
+    if (bytes.empty()) return false;
     std::FILE* file = std::fopen(hostPath.c_str(), "wb");
     if (file == nullptr) return false;
-    const bool written = writeRows(file, width, height, pixels, pitchPixels, withAlpha, row);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool closed = std::fclose(file) == 0;
     return written && closed;
 }

@@ -1,38 +1,10 @@
-// MotionObject::update allocates nothing: the global allocation functions of
-// this test program count their calls while a probe is armed.
+// MotionObject::update allocates nothing, counted by the allocation counter
+// of tests/support.
 #include "tests/graphics/motion/MotionTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <new>
 #include <vector>
-
-namespace {
-
-std::atomic<bool> armed{false};
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-// Kept out of line: inlined into callers, the pairing of this operator new
-// with free() in the matching operator delete trips GCC's mismatch check.
-[[gnu::noinline]] void* operator new(std::size_t size)
-{
-    if (armed.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    void* p = std::malloc(size ? size : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-
-[[gnu::noinline]] void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -42,13 +14,12 @@ class MotionAllocation : public motiontest::MotionFixture {};
 
 TEST_F(MotionAllocation, ProbeCountsAllocations)
 {
-    allocations = 0;
-    armed = true;
+    testsupport::startCountingAllocations();
     std::vector<int>* v = new std::vector<int>(3);
-    armed = false;
+    int* spare = new (std::nothrow) int(7);
+    EXPECT_EQ(testsupport::stopCountingAllocations(), 3);
+    delete spare;
     delete v;
-    EXPECT_EQ(allocations.load(), 2);
-    allocations = 0;
 }
 
 TEST_F(MotionAllocation, UpdateAllocatesNothing)
@@ -65,15 +36,13 @@ TEST_F(MotionAllocation, UpdateAllocatesNothing)
     objects[3].attach(busy.get());
     objects[3].skip = 1;
 
-    allocations = 0;
-    armed = true;
+    testsupport::startCountingAllocations();
     for (int n = 0; n < 300; ++n) {
         platform::clock::advanceMilliseconds(16);
         for (MotionObject& o : objects) o.update();
         for (MotionObject& o : objects) (void)o.packColour();
     }
-    armed = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(testsupport::stopCountingAllocations(), 0);
     EXPECT_EQ(objects[0].finished, 1);
     EXPECT_EQ(objects[2].finished, 1);
 }

@@ -1,46 +1,14 @@
 // Drawing through tiled textures allocates nothing once the rasteriser's
-// scratch rows have grown: the global allocation functions of this test
-// program count their calls while a probe is armed.
+// scratch rows have grown, counted by the allocation counter of tests/support.
 #include "graphics/TextureManager.h"
 #include "graphics/TiledTexture.h"
 #include "tests/support/DeviceFixture.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <new>
 #include <vector>
-
-namespace {
-
-std::atomic<bool> armed{false};
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-// Kept out of line: inlined into callers, the pairing of this operator new
-// with free() in the matching operator delete trips GCC's mismatch check.
-[[gnu::noinline]] void* operator new(std::size_t size)
-{
-    if (armed.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    void* p = std::malloc(size ? size : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-
-// The non-throwing form frees through the same operator delete, so it is replaced too.
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (armed.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-
-[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -48,13 +16,10 @@ class DrawAllocationTest : public pixelstest::DeviceFixture {};
 
 TEST(DrawAllocationProbe, CountsAllocations)
 {
-    allocations = 0;
-    armed = true;
+    testsupport::startCountingAllocations();
     auto* v = new std::vector<int>(3);
-    armed = false;
+    EXPECT_EQ(testsupport::stopCountingAllocations(), 2);
     delete v;
-    EXPECT_EQ(allocations.load(), 2);
-    allocations = 0;
 }
 
 TEST_F(DrawAllocationTest, FramesOfTiledDrawsAllocateNothing)
@@ -75,11 +40,9 @@ TEST_F(DrawAllocationTest, FramesOfTiledDrawsAllocateNothing)
         device->Present(nullptr, nullptr, nullptr, nullptr);
     };
     frame();
-    allocations = 0;
-    armed = true;
+    testsupport::startCountingAllocations();
     for (int i = 0; i < 3; ++i) frame();
-    armed = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(testsupport::stopCountingAllocations(), 0);
     EXPECT_GT(software->drawCalls(), 0u);
 }
 

@@ -10,10 +10,11 @@
 //                                                 the pixels around it are not
 //   window_smoke_x11 fill <xwd file> x y w h rrggbb  fails unless the rectangle is all that colour
 //   window_smoke_x11 png <xwd file> <png file>    converts the screenshot
+#include "tools/support/PngFile.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <png.h>
 
 #include <chrono>
 #include <cstdint>
@@ -298,33 +299,7 @@ int toPng(const char* xwdPath, const char* pngPath)
 {
     Screenshot shot;
     if (!readXwd(xwdPath, &shot)) return 2;
-    FILE* out = std::fopen(pngPath, "wb");
-    if (!out) return 2;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(out);
-        return 2;
-    }
-    png_init_io(png, out);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(shot.width), static_cast<png_uint_32>(shot.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<unsigned char> row(static_cast<size_t>(shot.width) * 3);
-    for (int y = 0; y < shot.height; ++y) {
-        for (int x = 0; x < shot.width; ++x) {
-            std::uint32_t v = shot.rgb[static_cast<size_t>(y) * shot.width + x];
-            row[static_cast<size_t>(x) * 3] = static_cast<unsigned char>(v >> 16);
-            row[static_cast<size_t>(x) * 3 + 1] = static_cast<unsigned char>(v >> 8);
-            row[static_cast<size_t>(x) * 3 + 2] = static_cast<unsigned char>(v);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(out);
-    return 0;
+    return toolsupport::writePngFile(pngPath, shot.width, shot.height, shot.rgb.data(), shot.width, false) ? 0 : 2;
 }
 
 }  // namespace

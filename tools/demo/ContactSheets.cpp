@@ -72,4 +72,33 @@ int writeContactSheets(const DemoTree& tree, const std::string& prefix, const st
     return pages;
 }
 
+void writeScreenMock(const DemoTree& tree, const std::string& path)
+{
+    auto load = [&](const std::string& name) {
+        platform::Image image;
+        const std::string& bytes = tree.bytes(name);
+        platform::decodeImage(bytes.data(), bytes.size(), image);
+        return fromImage(image);
+    };
+    Canvas screen = load("data/bg/bg_cafe.png");
+    screen.draw(load("data/chr/chr_koharu_02.png"), 200, 0);
+    screen.draw(load("data/if/IF_game_textbox_50_obj.png"), 0, 420);
+    TextStyle message;
+    message.face = kGothic;
+    message.height = 29;
+    message.lineGap = 5;
+    drawText(screen, "【小春】\n「いらっしゃいませ。……あら、ずぶ濡れですね。\n　タオル、持ってきますね」", message, 48, 448,
+             solid(rgb(0xFFFFFF)));
+    const char* bar[] = {"save", "load", "skip", "auto", "config", "backlog", "voice", "window"};
+    for (int i = 0; i < 8; ++i) {
+        screen.draw(load(std::string("data/if/IF_game_btn_") + bar[i] + (i == 3 ? "_o.png" : "_n.png")), 100 * i, 580);
+    }
+    screen.draw(load("data/if/IF_game_click_obj.png").crop(0, 0, 29, 32), 748, 538);
+    screen.draw(load("data/if/IF_sel_tea_n_1.png"), 100, 130);
+    screen.draw(load("data/if/IF_sel_coffee_o_1.png"), 100, 190);
+    screen.draw(load("data/if/IF_sel_ask_n_1.png"), 100, 250);
+    const std::vector<std::uint32_t> argb = screen.toArgb();
+    toolsupport::writePngFile(path, 800, 600, argb.data(), 800, false);
+}
+
 }  // namespace demo

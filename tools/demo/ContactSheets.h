@@ -12,4 +12,7 @@ namespace demo {
 // pathFilter; returns the number of pages.
 int writeContactSheets(const DemoTree& tree, const std::string& prefix, const std::string& pathFilter, int cellWidth);
 
+// A game screen put together from the pictures as the scripts place them.
+void writeScreenMock(const DemoTree& tree, const std::string& path);
+
 }  // namespace demo

@@ -1,6 +1,5 @@
 #include "tools/demo/DemoData.h"
 namespace demo {
-void buildInterfaceArt(DemoTree&, const Gallery&) {}
 void buildSounds(DemoTree&) {}
 void buildScripts(DemoTree&) {}
 std::vector<std::string> validateInMemory(const DemoTree&) { return {}; }

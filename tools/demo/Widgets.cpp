@@ -163,7 +163,7 @@ Canvas iconButton(int width, int height, ButtonState state, float radius,
 void screenHeading(Canvas& canvas, const std::string& word, const std::string& subtitle, float x, float y)
 {
     TextStyle big = titleStyle(34);
-    big.face = kMincho;
+    big.face = kPMincho;
     Gradient gold;
     gold.add(0, rgb(0xFFF1D6)).add(1, rgb(0xF0B46E));
     drawText(canvas, word, big, x, y, linear(gold, 0, y, 0, y + 34), Align::Left, softShadow(0.8f));

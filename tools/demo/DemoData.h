@@ -25,8 +25,8 @@ void addPicture(DemoTree& tree, const std::string& path, const Canvas& canvas, b
 void buildStoryArt(DemoTree& tree, Gallery& gallery);
 // Every interface picture below data/if and data/dmy.
 void buildInterfaceArt(DemoTree& tree, const Gallery& gallery);
-// Music, effects, voices and the two system sounds.
-void buildSounds(DemoTree& tree);
+// Music, effects, voices and the two system sounds, made by `threads` workers.
+void buildSounds(DemoTree& tree, int threads);
 // The scripts below data/scp, one of them inside data/scp.cab.
 void buildScripts(DemoTree& tree);
 

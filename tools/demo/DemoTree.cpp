@@ -20,6 +20,12 @@ void DemoTree::add(const std::string& path, std::string bytes)
     }
 }
 
+void DemoTree::merge(DemoTree&& other)
+{
+    for (auto& [path, bytes] : other.files_) add(path, std::move(bytes));
+    other.files_.clear();
+}
+
 namespace {
 
 bool sameContent(const fs::path& file, const std::string& bytes)

@@ -14,6 +14,8 @@ class DemoTree {
 public:
     // Adds a file; a path given twice is a builder fault and stops the run.
     void add(const std::string& path, std::string bytes);
+    // Moves every file of the other tree into this one.
+    void merge(DemoTree&& other);
     bool has(const std::string& path) const { return files_.count(path) != 0; }
     const std::string& bytes(const std::string& path) const { return files_.at(path); }
     const std::map<std::string, std::string>& files() const { return files_; }

@@ -24,4 +24,18 @@ const std::vector<ChoiceButton> kChoiceButtons = {
     {"data/if/IF_sel_ask", "おすすめを聞いてみる"},
 };
 
+// Koharu speaks with a softer, lower voice than her friend Chinatsu.
+const std::vector<VoiceLine> kVoices = {
+    {"data/voice/kha_001.ogg", "いらっしゃいませ。あら、ずぶぬれですね。", 62, "f2"},
+    {"data/voice/kha_002.ogg", "たおる、どうぞ。ふふ、あまやどりのおきゃくさんは、ひさしぶりです。", 62, "f2"},
+    {"data/voice/kha_003.ogg",
+     "このみせは、おじいちゃんが、はじめたんです。あめのひにだけ、きてくれる、じょうれんさんがいて。だから、わたし、あめのひが、ちょっとだけ、すきなんです。",
+     62, "f2"},
+    {"data/voice/kha_004.ogg", "みてください、にじです！", 66, "f2"},
+    {"data/voice/kha_005.ogg", "また、あめのひに、きてくださいね。", 62, "f2"},
+    {"data/voice/kha_006.ogg", "きょうは、みんなで、けーきを、たべましょう。", 64, "f2"},
+    {"data/voice/chi_001.ogg", "こはる！あそびに、きたよー！", 78, "f4"},
+    {"data/voice/chi_002.ogg", "それじゃあ、かんぱーい！", 80, "f4"},
+};
+
 }  // namespace demo

@@ -27,4 +27,14 @@ struct ChoiceButton {
 };
 extern const std::vector<ChoiceButton> kChoiceButtons;
 
+// A spoken line: the file the script names, what is said (in kana, as the
+// speech synthesiser reads it), and the speaker's pitch and voice variant.
+struct VoiceLine {
+    const char* file;
+    const char* kana;
+    int pitch;
+    const char* variant;
+};
+extern const std::vector<VoiceLine> kVoices;
+
 }  // namespace demo

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 int main(int argc, char** argv)
 {
@@ -22,10 +23,14 @@ int main(int argc, char** argv)
     const std::string programDirectory = argv[1];
     demo::DemoTree tree;
     demo::Gallery gallery;
+    // The sounds are made by three workers while the pictures are painted.
+    demo::DemoTree sounds;
+    std::thread soundMaker([&sounds] { demo::buildSounds(sounds, 3); });
     demo::buildStoryArt(tree, gallery);
     demo::buildInterfaceArt(tree, gallery);
-    demo::buildSounds(tree);
     demo::buildScripts(tree);
+    soundMaker.join();
+    tree.merge(std::move(sounds));
 
     if (argc >= 4) {
         demo::writeContactSheets(tree, argv[3], argc >= 5 ? argv[4] : "", argc >= 6 ? std::atoi(argv[5]) : 230);

@@ -12,7 +12,8 @@ namespace demo {
 // pathFilter; returns the number of pages.
 int writeContactSheets(const DemoTree& tree, const std::string& prefix, const std::string& pathFilter, int cellWidth);
 
-// A game screen put together from the pictures as the scripts place them.
-void writeScreenMock(const DemoTree& tree, const std::string& path);
+// Screens put together from the pictures at the places the screens and the
+// scripts give them: PREFIX_game.png, _title, _save, _config, _backlog, _cgroom.
+void writeScreenMocks(const DemoTree& tree, const std::string& prefix);
 
 }  // namespace demo

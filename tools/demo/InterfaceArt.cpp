@@ -140,7 +140,7 @@ Canvas titleScreen(const Gallery& gallery, bool another)
         c.fillRoundRect(40, 232, 250, 26, 13, solid(withAlpha(palette::sky, 0.9f)));
         drawText(c, "アナザーストーリー 解放", labelStyle(15, true), 165, 235, solid(palette::ink), Align::Centre);
     }
-    drawText(c, "© Dresmul demo", labelStyle(12), 790, 582, solid(Colour{1, 1, 1, 0.6f}), Align::Right);
+    drawText(c, "Dresmul demo", labelStyle(12), 790, 582, solid(Colour{1, 1, 1, 0.6f}), Align::Right);
     return c;
 }
 

@@ -34,7 +34,7 @@ int main(int argc, char** argv)
 
     if (argc >= 4) {
         demo::writeContactSheets(tree, argv[3], argc >= 5 ? argv[4] : "", argc >= 6 ? std::atoi(argv[5]) : 230);
-        demo::writeScreenMock(tree, std::string(argv[3]) + "_game.png");
+        demo::writeScreenMocks(tree, argv[3]);
     }
     std::vector<std::string> problems = demo::validateInMemory(tree);
     if (problems.empty()) {

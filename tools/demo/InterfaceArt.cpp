@@ -46,14 +46,11 @@ void sideTriangle(Canvas& c, float cx, float cy, float size, bool left, const Co
 // A raindrop emblem, the motif of the demo.
 void raindrop(Canvas& c, float cx, float cy, float size, const Colour& top, const Colour& bottom)
 {
-    Path p({cx, cy - size * 1.5f});
-    p.quadTo({cx + size * 0.2f, cy - size * 0.7f}, {cx + size, cy + size * 0.1f})
-        .quadTo({cx + size * 1.1f, cy + size}, {cx, cy + size})
-        .quadTo({cx - size * 1.1f, cy + size}, {cx - size, cy + size * 0.1f})
-        .quadTo({cx - size * 0.2f, cy - size * 0.7f}, {cx, cy - size * 1.5f});
+    const Shape body = circleShape(cx, cy + size * 0.2f, size * 0.8f);
+    const Shape tip = polygonShape({{cx, cy - size * 1.5f}, {cx + size * 0.62f, cy - size * 0.15f}, {cx - size * 0.62f, cy - size * 0.15f}});
     Gradient g(top, bottom);
-    c.fill(polygonShape(p.points()), linear(g, 0, cy - size * 1.5f, 0, cy + size));
-    c.fillEllipse(cx - size * 0.35f, cy + size * 0.05f, size * 0.18f, size * 0.32f, solid(Colour{1, 1, 1, 0.7f}));
+    c.fill(smoothUnite(body, tip, size * 0.25f), linear(g, 0, cy - size * 1.5f, 0, cy + size));
+    c.fillEllipse(cx - size * 0.32f, cy + size * 0.05f, size * 0.16f, size * 0.3f, solid(Colour{1, 1, 1, 0.7f}));
 }
 
 Canvas fullScreen(const Canvas& picture, float darkness, int blur) { return backdrop(picture, darkness, blur); }

@@ -187,7 +187,7 @@ void sceneRain(Script& s, bool replay)
 {
     s.comment("第一場　雨の帰り道");
     s.music("data/bgm/bgm01.ogg", "Sound_Play_Loop");
-    s.effect("SE1Lay", "data/se/se_rain.ogg", "Sound_Play_Loop_Fade");
+    s.effect("SE1Lay", "data/se/se_rain.ogg", "Sound_Play_Loop");
     s.load("BG1Lay", "data/bg/bg_street_rain.png").draw("BG1Lay", "BgFadeIn").line("#MoveWait;");
     s.narration(1, {"放課後の帰り道。", "空はいつの間にか、重たい灰色に変わっていた。"});
     s.message(2, kMe, {"「……うそだろ。さっきまで晴れてたのに」"});

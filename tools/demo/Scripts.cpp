@@ -215,14 +215,14 @@ void sceneCafe(Script& s, bool replay)
     }
     s.music("data/bgm/bgm02.ogg", "Sound_Play_Loop_Fade");
     s.line("#VarNum \"drink\",0;").line("#VarSet \"drink\",0;");
-    s.narration(20, {"からん、ころん。", "澄んだベルの音と一緒に、あたたかな空気が僕を包んだ。"});
+    s.narration(20, {"からん、ころん。澄んだベルの音と一緒に、", "あたたかな空気が僕を包んだ。"});
     s.narration(21, {"コーヒーの香り。古い木の床。", "窓の外の雨音が、ここでは少し遠く聞こえる。"});
     s.load("CHR1Lay", "data/chr/chr_koharu_01.png").draw("CHR1Lay", "ChrIn").line("#MoveWait;");
     s.message(22, "？？？", {"「いらっしゃいませ。……あら、ずぶ濡れですね」"}, "data/voice/kha_001.ogg");
     s.narration(23, {"カウンターの奥から顔を出したのは、", "僕と同い年くらいの女の子だった。"});
     s.load("CHR1Lay", "data/chr/chr_koharu_02.png");
     s.message(24, "？？？", {"「タオル、どうぞ。……ふふ、雨宿りの", "　お客さんは、ひさしぶりです」"}, "data/voice/kha_002.ogg");
-    s.message(25, kMe, {"「あ、ありがとう。……ごめん、床を濡らしちゃって」"});
+    s.message(25, kMe, {"「あ、ありがとう。……ごめん、", "　床を濡らしちゃって」"});
     s.load("CHR1Lay", "data/chr/chr_koharu_01.png");
     s.message(26, kKoharu, {"「気にしないでください。私、小春っていいます。", "　この店の、いちおう看板娘です」"});
     s.message(27, kKoharu, {"「せっかくですから、何か飲んでいきませんか？」"});
@@ -282,7 +282,7 @@ void sceneCafe(Script& s, bool replay)
                "　だから私、雨の日がちょっとだけ好きなんです」"},
               "data/voice/kha_003.ogg");
     if (!replay) s.line("#HlmFlag,3;");
-    s.narration(48, {"そう言って笑う横顔を見ていると、", "さっきまでの憂鬱な気分が、うそのように消えていた。"});
+    s.narration(48, {"そう言って笑う横顔を見ていると、さっきまでの", "憂鬱な気分が、うそのように消えていた。"});
 
     s.comment("雨がやむ");
     s.line("#SEDraw \"SE1Lay\",\"Sound_Stop\";");
@@ -327,7 +327,7 @@ void ending(Script& s, int id, const std::string& words)
 {
     s.line("#BGMDraw \"BGM\",\"Sound_Stop_Fade\";");
     s.line("#IF,[replay],\"==\",1;").line("#LabelJump \"FAREWELL\";").line("#ENDIF;");
-    s.narration(id, {"　　　　　　――　" + words + "　――", "　　　　　遊んでいただき、ありがとうございました。"});
+    s.narration(id, {"　　　――　" + words + "　――", "　　　遊んでいただき、ありがとうございました。"});
     s.line("@FAREWELL");
     s.hideMessage();
     s.draw("BG1Lay", "BgFadeOut").line("#MoveWait;").line("#WaitTime,1.5;").line("#TitleBack;");

@@ -127,6 +127,8 @@ std::vector<std::string> validateInMemory(const DemoTree& tree)
                 if (message.size() > 255) problems.push_back(where + ": message of " + std::to_string(message.size()) + " bytes");
             } else if (inMessage) {
                 message += l + "\n";
+                // 24 full-width characters of the 29-pixel font fill the box.
+                if (l.size() > 48) problems.push_back(where + ": message line wider than the message box");
             }
         }
     }

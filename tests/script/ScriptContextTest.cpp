@@ -3,8 +3,10 @@
 
 #include "frame/DataFile.h"
 #include "graphics/LayerSet.h"
+#include "graphics/MotionTrackList.h"
 #include "platform/FileServices.h"
 #include "platform/ShiftJis.h"
+#include "script/VariableStore.h"
 #include "tests/support/ScriptHarness.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +51,24 @@ TEST_F(ScriptContextTest, MadeAsTheGameScreenMakesOne)
     ASSERT_NE(context->reader, nullptr);
     char line[256];
     EXPECT_EQ(context->reader->readLine(line, sizeof line), DataFile::READ_NOTHING_LOADED);
+}
+
+TEST_F(ScriptContextTest, HarnessSessionIsFreshAsAtBoot)
+{
+    EXPECT_EQ(GameSession::current(), &session());
+    EXPECT_TRUE(variables().numbers.empty());
+    EXPECT_TRUE(variables().strings.empty());
+    EXPECT_EQ(motions().count(), 15);
+    EXPECT_EQ(motions().findTrack("sysShow_0ms"), 4);
+    EXPECT_EQ(motions().findTrack("sysSndPlay2"), 14);
+    EXPECT_EQ(gameLayers().count(), 0);
+    const GameStateBlock zero{};
+    EXPECT_EQ(std::memcmp(&session().gameState, &zero, sizeof zero), 0);
+    EXPECT_EQ(session().systemData.textSpeed, 5);
+    EXPECT_EQ(session().systemData.autoWait, 300);
+    EXPECT_EQ(session().systemData.effects, 1);
+    EXPECT_EQ(session().systemData.font, 103);
+    EXPECT_EQ(session().systemData.cgFlags[0][0], 0);
 }
 
 TEST_F(ScriptContextTest, ConstructorLeavesTheRunStateNew)

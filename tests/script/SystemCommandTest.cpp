@@ -10,7 +10,10 @@
 #include "script/ScriptInterpreter.h"
 #include "script/SystemMotion.h"
 #include "script/VariableStore.h"
+#include "platform/AudioMixer.h"
+#include "platform/DirectSound.h"
 #include "sound/SoundCallLog.h"
+#include "tests/support/OggFixture.h"
 #include "tests/support/ScriptHarness.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +172,31 @@ TEST_F(SystemCommandTest, IFModeWithoutANumberChangesNothing)
     EXPECT_EQ(voiceStops(), 0);
     for (int id = 0; id < kInterfaceLayers; ++id) EXPECT_EQ(interfaceLayers().layer(id)->track, nullptr);
     EXPECT_EQ(messageBoxes().at(0).text, "1行目：パラメータが見つかりません\n");
+}
+
+TEST_F(SystemCommandTest, IFModeOffStopsAPlayingVoice)
+{
+    platform::audio::setNullOutputRate(44100);
+    SoundDevice& device = session().soundDevice;
+    ASSERT_EQ(DirectSoundCreate8(nullptr, &device.directSound, nullptr), DS_OK);
+    ASSERT_EQ(device.directSound->SetCooperativeLevel(nullptr, DSSCL_PRIORITY), DS_OK);
+    using namespace testsupport::ogg;
+    scratch().write("voice.ogg", encode(tone(22050, 1, 22050 * 3, 440.0), 1, 22050));
+    StreamSound& voice = session().soundChannels[CHANNEL_VOICE];
+    ASSERT_EQ(voice.open("voice.ogg", &device, 3, 4, 1), 1);
+    auto bufferPlays = [&voice] {
+        DWORD status = 0;
+        voice.buffer->GetStatus(&status);
+        return (status & DSBSTATUS_PLAYING) != 0;
+    };
+    ASSERT_EQ(voice.play(0, 0), 1);
+    ASSERT_TRUE(bufferPlays());
+    ScriptContext* context = scriptContext(crlf({"#IFMode,1;", "#InputWait2;", "#IFMode,0;", "#InputWait2;"}));
+    ASSERT_EQ(runUntilWait(context), 0);
+    EXPECT_TRUE(bufferPlays()) << "IFMode 1 leaves the voice alone";
+    ASSERT_EQ(runUntilWait(context), 0);
+    EXPECT_FALSE(bufferPlays());
+    device.releaseAll();
 }
 
 // ---- MsgBox ----

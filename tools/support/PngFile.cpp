@@ -170,12 +170,17 @@ std::string encodePng(int width, int height, const std::uint32_t* pixels, int pi
     return out;
 }
 
-bool writePngFile(const std::string& hostPath, int width, int height, const std::uint32_t* pixels, int pitchPixels,
-                  bool withAlpha)
+std::string encodePng(int width, int height, const std::uint32_t* pixels, int pitchPixels, bool withAlpha)
 {
     PngOptions options;
     options.colour = withAlpha ? PngColour::Rgba : PngColour::Rgb;
-    const std::string bytes = encodePng(width, height, pixels, pitchPixels, options);
+    return encodePng(width, height, pixels, pitchPixels, options);
+}
+
+bool writePngFile(const std::string& hostPath, int width, int height, const std::uint32_t* pixels, int pitchPixels,
+                  bool withAlpha)
+{
+    const std::string bytes = encodePng(width, height, pixels, pitchPixels, withAlpha);
     if (bytes.empty()) return false;
     std::FILE* file = std::fopen(hostPath.c_str(), "wb");
     if (file == nullptr) return false;

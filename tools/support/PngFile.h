@@ -22,10 +22,18 @@ struct PngOptions {
 std::string encodePng(int width, int height, const std::uint32_t* pixels, int pitchPixels,
                       const PngOptions& options = PngOptions());
 
+// The same with 8-bit RGBA (withAlpha) or RGB. The bytes depend only on the
+// pixels and the options.
+std::string encodePng(int width, int height, const std::uint32_t* pixels, int pitchPixels, bool withAlpha);
+
 // Writes such a file at hostPath (a path of this machine, not a game path):
 // RGBA with alpha, without it RGB (the top byte of each word is ignored).
 // Returns false when the file cannot be written.
 bool writePngFile(const std::string& hostPath, int width, int height, const std::uint32_t* pixels, int pitchPixels,
                   bool withAlpha);
+
+// The same PNG as bytes in memory; empty on failure. The bytes depend only on
+// the pixels and the flags.
+std::string encodePng(int width, int height, const std::uint32_t* pixels, int pitchPixels, bool withAlpha);
 
 }  // namespace toolsupport

@@ -12,6 +12,13 @@
 
 #include <gtest/gtest.h>
 
+// The script engine's contexts, once this build has them.
+#if __has_include("script/ScriptContext.h") && __has_include("script/VariableStore.h")
+#include "script/ScriptContext.h"
+#include "script/VariableStore.h"
+#define GAME_TEST_HAS_SCRIPT_CONTEXT 1
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -96,6 +103,29 @@ TEST_F(GameExitTest, QuittingWritesTheWholeSettingsBlockAndFreesEverything)
     // Every sound has given its buffer back to the device.
     EXPECT_TRUE(g.soundDevice.sounds.empty());
     for (const MultiVoiceSound& sound : g.systemSounds) EXPECT_EQ(sound.count, 0u);
+}
+
+TEST_F(GameExitTest, ThreeStackedScriptContextsAreDeletedExactlyOnce)
+{
+#ifndef GAME_TEST_HAS_SCRIPT_CONTEXT
+    GTEST_SKIP() << "this build has no script contexts";
+#else
+    ASSERT_NO_FATAL_FAILURE(startWithEveryObject());
+    GameApplication& g = game();
+    g.variables = new VariableStore();
+    for (const char* name : {"data/scp/layer.txt", "data/scp/action.txt", "data/scp/01.txt"}) {
+        g.scriptStack.push_back(new ScriptContext(g.window, name, name, 0, g.gameLayers, 0, &g.mouse, g.input,
+                                                  g.variables, g.motionTracks));
+    }
+    harness().answer(IDYES);
+    harness().close();
+    ASSERT_TRUE(harness().runToEnd());
+    EXPECT_EQ(harness().result(), 0);
+    EXPECT_TRUE(g.scriptStack.empty());
+    EXPECT_EQ(g.variables, nullptr);
+    EXPECT_EQ(harness().directory().read("config/conf.dat").size(), 89632u);
+    // A double delete or a context left behind shows under the address and leak sanitizers.
+#endif
 }
 
 TEST_F(GameExitTest, TheStreamReadersTemporaryFilesGoWithTheExit)

@@ -22,7 +22,7 @@ struct TitleButton {
     buttons::Rect rect;
 };
 
-constexpr TitleButton kButtons[TitleScreen::kButtons] = {
+constexpr TitleButton kTitleButtons[TitleScreen::kButtons] = {
     {"hazime", {15, 310, 294, 32}}, {"tuzuki", {15, 310, 331, 32}}, {"cg", {15, 310, 368, 32}},
     {"scene", {15, 310, 405, 32}},  {"bgm", {15, 310, 442, 32}},    {"config", {15, 310, 479, 32}},
     {"harem", {15, 310, 516, 32}},  {"end", {15, 310, 553, 32}},
@@ -33,7 +33,7 @@ int layerOf(int button, int which) { return 1 + 3 * button + which; }
 
 std::string imageName(int button, const char* ending)
 {
-    return std::string("data/if/IF_title_btn_") + kButtons[button].word + ending;
+    return std::string("data/if/IF_title_btn_") + kTitleButtons[button].word + ending;
 }
 
 void createLayers(GameApplication& game, LayerSet& set)
@@ -46,7 +46,7 @@ void createLayers(GameApplication& game, LayerSet& set)
     static constexpr const char* kLetters[] = {"n", "o", "c"};
     static constexpr const char* kEndings[] = {"_n.png", "_o.png", "_c.png"};
     for (int b = 0; b < TitleScreen::kButtons; ++b) {
-        const buttons::Rect& rect = kButtons[b].rect;
+        const buttons::Rect& rect = kTitleButtons[b].rect;
         for (int which = 0; which < 3; ++which) {
             char name[16];
             std::snprintf(name, sizeof name, "lay_if%02d%s", b + 1, kLetters[which]);
@@ -169,7 +169,7 @@ void TitleScreen::run(GameApplication& game)
     if (buttons::pointerMoved(game)) {
         game.titleSelection = -1;
     } else if (game.titleSelection >= 0 && game.titleSelection < kButtons) {
-        const buttons::Rect& rect = kButtons[game.titleSelection].rect;
+        const buttons::Rect& rect = kTitleButtons[game.titleSelection].rect;
         buttons::pointAt(game, rect.left, rect.top);
     }
 
@@ -178,7 +178,7 @@ void TitleScreen::run(GameApplication& game)
     for (int b = 0; b < kButtons; ++b) {
         if (b == BUTTON_HAREM && !harem) continue;
         const buttons::State state =
-            buttons::updateThreeLayerButton(game, kButtons[b].rect, set->layer(layerOf(b, 0)),
+            buttons::updateThreeLayerButton(game, kTitleButtons[b].rect, set->layer(layerOf(b, 0)),
                                             set->layer(layerOf(b, 1)), set->layer(layerOf(b, 2)),
                                             game.titleHoverCounts[b + 1]);
         if (state == buttons::State::Pressed) pressedSideEffect(game, b);

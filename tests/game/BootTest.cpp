@@ -151,10 +151,12 @@ TEST_P(BootAllocationTest, AnObjectThatCannotBeMadeEndsTheProgramWithOneBox)
     platform::faults::clearAll();
 }
 
-INSTANTIATE_TEST_SUITE_P(EachObject, BootAllocationTest, ::testing::Values(1, 2, 3, 4),
-                         [](const auto& info) {
-                             static const char* const names[] = {"BacklogCounter", "Variables", "Input", "Tracks"};
-                             return std::string(names[info.param - 1]);
-                         });
+std::string objectName(const ::testing::TestParamInfo<int>& info)
+{
+    static const char* const names[] = {"BacklogCounter", "Variables", "Input", "Tracks"};
+    return names[info.param - 1];
+}
+
+INSTANTIATE_TEST_SUITE_P(EachObject, BootAllocationTest, ::testing::Values(1, 2, 3, 4), objectName);
 
 }  // namespace

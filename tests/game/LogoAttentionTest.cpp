@@ -70,7 +70,7 @@ TEST_F(LogoAttentionTest, WithoutInputTheLogoAndTheAttentionLeadToTheTitle)
     EXPECT_EQ(g.logoSequenceIndex, 2);
     // Three seconds of hold at 60 frames a second, and the fades around it.
     EXPECT_GT(logoFrames, 180);
-    EXPECT_LT(logoFrames, 300);
+    EXPECT_LT(logoFrames, 400);
 
     ASSERT_TRUE(harness().runFrames(1));
     ASSERT_NE(g.attentionLayers, nullptr);

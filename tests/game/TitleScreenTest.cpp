@@ -58,8 +58,10 @@ protected:
         ASSERT_EQ(game().screenStep, STEP_RUN);
     }
 
+    // The pointer comes to the point first, as the window's messages bring it.
     void click(int x, int y)
     {
+        harness().mouseMove(x, y);
         harness().leftDown(x, y);
         harness().leftUp(x, y);
     }
@@ -349,8 +351,12 @@ TEST_P(TitleLeadTest, AClickSoundsAndLeavesForTheButtonsScreen)
     // The title music plays on; the other channels are stopped.
     EXPECT_EQ(countOf("stop", "soundChannels[0]"), 0);
     EXPECT_EQ(countOf("stop", "soundChannels[1]"), 1);
-    if (c.button == TitleScreen::BUTTON_CONTINUE) EXPECT_EQ(g.saveReturnMode, SCREEN_TITLE);
-    if (c.button == TitleScreen::BUTTON_CONFIG) EXPECT_EQ(g.configReturnMode, SCREEN_TITLE);
+    if (c.button == TitleScreen::BUTTON_CONTINUE) {
+        EXPECT_EQ(g.saveReturnMode, SCREEN_TITLE);
+    }
+    if (c.button == TitleScreen::BUTTON_CONFIG) {
+        EXPECT_EQ(g.configReturnMode, SCREEN_TITLE);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TitleLeadTest,
@@ -368,6 +374,7 @@ TEST_F(TitleScreenTest, StartReachesTheGameBuild)
     startRunning();
     clickButton(TitleScreen::BUTTON_START);
     ASSERT_TRUE(harness().runFrames(3));
+    ASSERT_FALSE(gameScreen.calls.empty()) << game().screenMode << " " << game().screenStep;
     EXPECT_EQ(gameScreen.calls.front(), "build");
     EXPECT_EQ(game().haremStart, 0);
 }
@@ -380,6 +387,7 @@ TEST_F(TitleScreenTest, APressOnTheHaremButtonStartsTheSecondRouteWithTheNextGam
     game().gameState.hlmFlags[0] = 1;
     fadeIn();
     const int harem = buttonTop(TitleScreen::BUTTON_HAREM) + 5;
+    harness().mouseMove(100, harem);
     harness().leftDown(100, harem);
     ASSERT_TRUE(harness().runFrames(1));
     EXPECT_EQ(game().haremStart, 1);
@@ -409,6 +417,7 @@ TEST_F(TitleScreenTest, PressingContinueTakesTheLastSavePage)
     startRunning();
     game().systemData.lastSavePage = 4;
     game().savePage = 9;
+    harness().mouseMove(100, buttonTop(TitleScreen::BUTTON_CONTINUE) + 5);
     harness().leftDown(100, buttonTop(TitleScreen::BUTTON_CONTINUE) + 5);
     ASSERT_TRUE(harness().runFrames(1));
     EXPECT_EQ(game().savePage, 4);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,8 @@ struct FaceCase {
     int gothic;
     int mincho;
 };
+
+void PrintTo(const FaceCase& c, std::ostream* os) { *os << c.name; }
 
 class FaceListTest : public GameStartTest, public ::testing::WithParamInterface<FaceCase> {};
 

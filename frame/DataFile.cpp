@@ -139,7 +139,7 @@ int DataFile::writeText(std::string text)
     return 0;
 }
 
-int DataFile::open(const char* name) { return open(std::string(name != nullptr ? name : "")); }
+int DataFile::open(const char* path) { return open(std::string(path != nullptr ? path : "")); }
 
 int DataFile::openMemory(const char* memoryName)
 {

@@ -144,7 +144,7 @@ bool fileHolds(const char* path, const void* bytes, size_t size)
     FILE* file = platform::openFile(path, "rb");
     if (file == nullptr) return false;
     auto held = std::make_unique<unsigned char[]>(size + 1);
-    const size_t read = std::fread(held.get(), 1, size + 1, file);
+    const size_t read = platform::streamRead(held.get(), 1, size + 1, file);
     platform::closeFile(file);
     return read == size && std::memcmp(held.get(), bytes, size) == 0;
 }
@@ -156,7 +156,7 @@ void GameApplication::loadSystemData()
     std::memset(static_cast<void*>(&systemData), 0, sizeof systemData);
     FILE* file = platform::openFile(settings::kSettingsFile, "rb");
     if (file != nullptr) {
-        std::fread(&systemData, 1, sizeof systemData, file);
+        platform::streamRead(&systemData, 1, sizeof systemData, file);
         platform::closeFile(file);
         settings::repairSettings(systemData);
         return;

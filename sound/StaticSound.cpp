@@ -18,7 +18,7 @@ void StaticSound::release()
     }
 }
 
-int StaticSound::load(const char* path, SoundDevice* device, int category)
+int StaticSound::load(const char* path, SoundDevice* soundDevice, int soundCategory)
 {
     release();
     WaveFileReader reader;
@@ -28,14 +28,14 @@ int StaticSound::load(const char* path, SoundDevice* device, int category)
     description.dwFlags = DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME | DSBCAPS_GLOBALFOCUS;
     description.dwBufferBytes = reader.dataChunk.cksize;
     description.lpwfxFormat = reader.format;
-    if (device == nullptr || device->directSound == nullptr) return 0;
-    if (FAILED(device->directSound->CreateSoundBuffer(&description, &buffer, nullptr))) {
+    if (soundDevice == nullptr || soundDevice->directSound == nullptr) return 0;
+    if (FAILED(soundDevice->directSound->CreateSoundBuffer(&description, &buffer, nullptr))) {
         buffer = nullptr;
         return 0;
     }
     name = path;
-    this->device = device;
-    this->category = category;
+    device = soundDevice;
+    category = soundCategory;
     if (!fillBuffer(reader)) {
         release();
         return 0;

@@ -21,7 +21,7 @@ public:
     // Plays from the start (a voice still playing restarts); 1, or 0.
     int play(int volume, int pan) override;
 
-    int load(const char* path, SoundDevice* device, int category);
+    int load(const char* path, SoundDevice* soundDevice, int soundCategory);
     int fillBuffer(WaveFileReader& reader);
     int reload();
 

@@ -27,7 +27,7 @@ bool faulted(const char* point, HRESULT* result, HRESULT byDefault = DSERR_GENER
 
 class Notify final : public IDirectSoundNotify {
 public:
-    explicit Notify(std::shared_ptr<Voice> voice) : voice(std::move(voice)) {}
+    explicit Notify(std::shared_ptr<Voice> shared) : voice(std::move(shared)) {}
 
     HRESULT QueryInterface(REFIID iid, void** object) override
     {
@@ -70,7 +70,7 @@ private:
 
 class SoundBuffer final : public IDirectSoundBuffer8 {
 public:
-    explicit SoundBuffer(std::shared_ptr<Voice> voice) : voice(std::move(voice)) {}
+    explicit SoundBuffer(std::shared_ptr<Voice> shared) : voice(std::move(shared)) {}
 
     HRESULT QueryInterface(REFIID iid, void** object) override
     {

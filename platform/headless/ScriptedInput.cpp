@@ -125,7 +125,10 @@ void setControllerAxis(int controller, int axis, double position)
 {
     headless::ScriptedState& h = headless::scripted();
     std::lock_guard<std::mutex> guard(h.lock);
-    if (controller < 0 || controller >= static_cast<int>(h.controllers.size()) || axis < 0 || axis >= headless::kMaxAxes) return;
+    if (controller < 0 || controller >= static_cast<int>(h.controllers.size()) || axis < 0 ||
+        axis >= headless::kMaxAxes) {
+        return;
+    }
     h.controllers[static_cast<size_t>(controller)].positions[static_cast<size_t>(axis)] = position;
 }
 

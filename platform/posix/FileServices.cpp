@@ -22,7 +22,7 @@ thread_local DWORD lastError = 0;
 
 class FileObject : public KernelObject {
 public:
-    explicit FileObject(int fd) : fd(fd) {}
+    explicit FileObject(int descriptor) : fd(descriptor) {}
     ~FileObject() override
     {
         if (fd >= 0) ::close(fd);

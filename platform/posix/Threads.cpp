@@ -76,7 +76,7 @@ public:
 
 class EventObject : public WaitableObject {
 public:
-    EventObject(bool manualReset, bool initial) : manualReset(manualReset), signaled(initial) {}
+    EventObject(bool manual, bool initial) : manualReset(manual), signaled(initial) {}
     bool signaledLocked() const override { return signaled; }
     void consumeLocked() override
     {
@@ -88,7 +88,7 @@ public:
 
 class ThreadObject : public WaitableObject {
 public:
-    explicit ThreadObject(std::shared_ptr<ThreadState> state) : state(std::move(state)) {}
+    explicit ThreadObject(std::shared_ptr<ThreadState> shared) : state(std::move(shared)) {}
     ~ThreadObject() override
     {
         bool ended;

@@ -20,7 +20,10 @@ namespace {
 
 class SdlWindow final : public backend::NativeWindow {
 public:
-    SdlWindow(HWND owner, SDL_Window* window) : owner(owner), window(window), id(SDL_GetWindowID(window)) {}
+    SdlWindow(HWND ownerWindow, SDL_Window* sdlWindow)
+        : owner(ownerWindow), window(sdlWindow), id(SDL_GetWindowID(sdlWindow))
+    {
+    }
     ~SdlWindow() override;
 
     void setTitle(const std::string& titleUtf8) override;

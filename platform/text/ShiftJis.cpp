@@ -88,7 +88,8 @@ size_t sjisFitLength(const char* text, size_t limit)
     if (text == nullptr) return 0;
     size_t length = 0;
     while (text[length] != '\0') {
-        size_t step = (sjis::isCharacterLead(static_cast<unsigned char>(text[length])) && text[length + 1] != '\0') ? 2 : 1;
+        const bool lead = sjis::isCharacterLead(static_cast<unsigned char>(text[length]));
+        size_t step = (lead && text[length + 1] != '\0') ? 2 : 1;
         if (length + step > limit) break;
         length += step;
     }

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         IntervalCase{"CountTwoThenTrue", true, 2, true, {F, F, F, F, T, F, F, F, F, T, T, T, T}},
         IntervalCase{"CountTwoThenFalse", true, 2, false, {F, F, F, F, T, F, F, F, F, T, F, F, F, F, F, F, F}},
         IntervalCase{"NoPerformanceCounter", false, 0, false, {F, F, F, F, T, F, F, F, F, T}}),
-    [](const ::testing::TestParamInfo<IntervalCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<IntervalCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(StopwatchTest, LaterCountIsIgnoredOnceSet)
 {

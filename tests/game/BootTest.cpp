@@ -88,9 +88,9 @@ INSTANTIATE_TEST_SUITE_P(Table, FindTrackTest,
                          ::testing::Values(TrackCase{"sysResetParam", 0}, TrackCase{"sysShow_0ms", 4},
                                            TrackCase{"sysHide_0ms", 5}, TrackCase{"sysSndPlay2", 14},
                                            TrackCase{"scriptMotion", 15}),
-                         [](const auto& info) {
+                         [](const auto& testInfo) {
                              std::string name;
-                             for (const char* p = info.param.name; *p != '\0'; ++p) {
+                             for (const char* p = testInfo.param.name; *p != '\0'; ++p) {
                                  if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
                              }
                              return name;

@@ -3,8 +3,8 @@
 // the title with its first button under the pointer, each written as a PNG to
 // bin/../demo-frames and checked for the picture it should show. Skipped when
 // the demo data has not been built.
-#include "platform/SoftwareDevice.h"
-#include "platform/SoftwareSurface.h"
+#include "platform/raster/SoftwareDevice.h"
+#include "platform/raster/SoftwareSurface.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/ImageFixtures.h"
 

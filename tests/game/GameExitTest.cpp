@@ -162,7 +162,7 @@ TEST_P(SettingsWriteFailureTest, AFailedWriteLeavesTheOldFile)
 INSTANTIATE_TEST_SUITE_P(Steps, SettingsWriteFailureTest,
                          ::testing::Values(WriteFailure{"Write", "WriteFile"}, WriteFailure{"Flush", "FlushFileBuffers"},
                                            WriteFailure{"Rename", "MoveFileExA"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(GameExitTest, WithoutTheConfigFolderNothingIsWrittenAndTheExitGoesOn)
 {

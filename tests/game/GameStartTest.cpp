@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaceCase{"WithoutGothicTheFirstFace", {"IPAMincho", "ＭＳ 明朝"}, {"IPAMincho", "ＭＳ 明朝"}, 0, 1},
         FaceCase{"NoFaceAtAllGetsTheGothicFace", {}, {"ＭＳ ゴシック"}, 0, 0},
         FaceCase{"OnlyVerticalFacesGetTheGothicFace", {"@IPAGothic"}, {"ＭＳ ゴシック"}, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(GameStartTest, WithoutAnAcceleratorTableTheKeysHaveNoCommand)
 {
@@ -262,9 +262,9 @@ TEST_P(SoundFailureTest, ASilentGameStillReachesTheLogo)
 INSTANTIATE_TEST_SUITE_P(Steps, SoundFailureTest,
                          ::testing::Values("DirectSoundCreate8", "IDirectSound8::SetCooperativeLevel",
                                            "IDirectSound8::GetCaps"),
-                         [](const auto& info) {
+                         [](const auto& testInfo) {
                              std::string name;
-                             for (const char* p = info.param; *p != '\0'; ++p) {
+                             for (const char* p = testInfo.param; *p != '\0'; ++p) {
                                  if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
                              }
                              return name;

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Table, HitTest,
                                            HitCase{"Inside", 100, 300, true}, HitCase{"LeftOfIt", 14, 300, false},
                                            HitCase{"RightOfIt", 326, 300, false}, HitCase{"Above", 100, 293, false},
                                            HitCase{"Below", 100, 327, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(InterfaceButtonsTest, TheKeyboardPlacesThePointerInsideTheButton)
 {

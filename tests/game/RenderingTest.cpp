@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"ModeFifteen", 15, 0, 0, {}},
         ModeCase{"ModeNineteen", 19, 0, 0, {}},
         ModeCase{"ModeNineteenWithOverlay", 19, 0, 1, {"shortcutLayers"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(RenderingTest, AMissingSetIsSkipped)
 {
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StampCase{"CgClosedRoomReadsPageOne", SCREEN_CG, 0, {2}, 1},
                       StampCase{"ScenePageOne", SCREEN_SCENE, 1, {1, 20}, 1},
                       StampCase{"ScenePageTwo", SCREEN_SCENE, 2, {21}, 21}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(RenderingTest, APageBeyondTheFlagTableShowsEveryPlaceholder)
 {

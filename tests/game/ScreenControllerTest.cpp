@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, ScreenStepTest,
                                            StepCase{"Leave", STEP_LEAVE, {"leave", "update"}},
                                            StepCase{"UnknownStep", 7, {"update"}},
                                            StepCase{"NoStep", 0, {"update"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ScreenControllerTest, ANewStepTakesEffectOnTheNextFrame)
 {
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, OverlayModeTest,
                                            OverlayCase{"Title", SCREEN_TITLE, true},
                                            OverlayCase{"Game", SCREEN_GAME, true},
                                            OverlayCase{"Backlog", SCREEN_BACKLOG, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ScreenControllerTest, TheFrameEndClearsThePointerEventsButKeepsTheButtonStates)
 {
@@ -244,6 +244,6 @@ INSTANTIATE_TEST_SUITE_P(Answers, ExitRequestTest,
                          ::testing::Values(ExitCase{"NoStays", IDNO, false, EXIT_NONE, CLOSE_ASK},
                                            ExitCase{"YesQuitsWithoutASecondQuestion", IDYES, true, EXIT_ASK,
                                                     CLOSE_CONFIRMED}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -303,6 +303,6 @@ INSTANTIATE_TEST_SUITE_P(
                        b.windowOpacity = 0;
                        b.windowButton = 18;
                    }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST_P(SystemMotionTest, HasItsIdAndKeysInOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motions, SystemMotionTest, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<MotionRow>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<MotionRow>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SystemMotions, ResetSetsTheListedParametersToZeroInRealTime)
 {

@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"UpHaremInert", false, DIK_UP, {0, 7, 5, 4, 3, 2, 1, 0, 7}},
                       WalkCase{"DownHaremOpen", true, DIK_DOWN, {0, 1, 2, 3, 4, 5, 6, 7, 0}},
                       WalkCase{"UpHaremOpen", true, DIK_UP, {0, 7, 6, 5, 4, 3, 2, 1, 0, 7}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(TitleScreenTest, APointerMoveEndsTheKeyboardSelection)
 {
@@ -367,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TitleLeadTest,
                                            LeadCase{"MusicRoom", TitleScreen::BUTTON_MUSIC, SCREEN_BGM},
                                            LeadCase{"Config", TitleScreen::BUTTON_CONFIG, SCREEN_CONFIG},
                                            LeadCase{"SecondRoute", TitleScreen::BUTTON_HAREM, SCREEN_GAME}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(TitleScreenTest, StartReachesTheGameBuild)
 {

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"EscapeThenNoStays", CLOSE_ASK, escapeKey, IDNO, 1, false, CLOSE_ASK},
                       CloseCase{"QuitCommandThenYesQuits", CLOSE_ASK, quitCommand, IDYES, 1, true, CLOSE_CONFIRMED},
                       CloseCase{"EscapeWhileAskingQuitsAtOnce", CLOSE_ASKING, escapeKey, 0, 0, true, CLOSE_ASKING}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // ---- the pointer -------------------------------------------------------------
 
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](testsupport::GameHarness& h) { h.post(WM_NCLBUTTONDBLCLK, 2 /* on the caption */); }},
                       ToggleCase{"MaximiseBox", [](testsupport::GameHarness& h) { h.sysCommand(SC_MAXIMIZE); }},
                       ToggleCase{"DisplayCommand", [](testsupport::GameHarness& h) { h.command(1); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(WindowMessagesTest, EnterWithoutAltSwitchesNothing)
 {

@@ -111,7 +111,7 @@ TEST_P(StringArgumentTest, ReadsTheArgument)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StringArgumentTest, ::testing::ValuesIn(kStringRows),
-                         [](const ::testing::TestParamInfo<StringRow>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<StringRow>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ArgumentParserTest, StringArgumentsFollowOneAnother)
 {
@@ -227,7 +227,7 @@ TEST_P(NumberArgumentTest, ReadsTheArgument)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, NumberArgumentTest, ::testing::ValuesIn(kNumberRows),
-                         [](const ::testing::TestParamInfo<NumberRow>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<NumberRow>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ArgumentParserTest, NumbersFollowOneAnother)
 {

@@ -88,7 +88,7 @@ TEST_P(SkippedMessageTest, LeavesTheStoreAndTheCounterAlone)
 INSTANTIATE_TEST_SUITE_P(Texts, SkippedMessageTest,
                          ::testing::Values(Skipped{"Empty", ""}, Skipped{"LoneLineBreak", "\n"},
                                            Skipped{"Null", nullptr}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(BacklogStoreTest, ALineBreakWithTextIsAMessage)
 {

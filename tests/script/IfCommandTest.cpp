@@ -80,7 +80,7 @@ TEST_P(IfOperatorTest, SelectsTheBranch)
 }
 
 INSTANTIATE_TEST_SUITE_P(Operators, IfOperatorTest, ::testing::ValuesIn(kOperatorRows),
-                         [](const ::testing::TestParamInfo<OperatorRow>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<OperatorRow>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(IfCommandTest, OperatorsOutsideTheSixAreError10)
 {
@@ -214,7 +214,7 @@ TEST_P(IfTerminatorTest, ElseSkipEndsAtATerminatorLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, IfTerminatorTest, ::testing::ValuesIn(kTerminatorRows),
-                         [](const ::testing::TestParamInfo<TerminatorRow>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TerminatorRow>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(IfCommandTest, SkipCountsEveryLineAndStopsAtTheEnd)
 {

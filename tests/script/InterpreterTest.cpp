@@ -116,7 +116,7 @@ TEST_P(InterpreterErrorTest, ReportsTheLineAndTheMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, InterpreterErrorTest, ::testing::ValuesIn(kErrorRows),
-                         [](const ::testing::TestParamInfo<ErrorRow>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ErrorRow>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(InterpreterTest, ErrorTextEndsInOneLineFeed)
 {
@@ -363,7 +363,7 @@ TEST_P(MotionWaitTest, ReadsOnlyWhenTheMotionsAllow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layers, MotionWaitTest, ::testing::ValuesIn(kMotionRows),
-                         [](const ::testing::TestParamInfo<MotionRow>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<MotionRow>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(InterpreterTest, MotionWaitHoldsUntilTheMotionFinishes)
 {

@@ -125,7 +125,7 @@ TEST_P(ContextNameTest, CutsAtAWholeCharacter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ContextNameTest, ::testing::ValuesIn(kNameRows),
-                         [](const ::testing::TestParamInfo<NameRow>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<NameRow>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ScriptContextTest, ClearHeaderZeroesTheHeaderAndKeepsTheReader)
 {

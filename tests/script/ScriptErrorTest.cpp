@@ -49,7 +49,7 @@ TEST_P(ArgumentErrorTest, MapsTheResult)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ArgumentErrorTest, ::testing::ValuesIn(kMappingRows),
-                         [](const ::testing::TestParamInfo<MappingRow>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<MappingRow>& testInfo) { return std::string(testInfo.param.name); });
 
 class ScriptErrorReportTest : public testsupport::PlatformFixture {};
 

@@ -100,7 +100,7 @@ TEST_P(InputWait2Test, StartsAClickWaitWhileEffectsAreOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, InputWait2Test, ::testing::ValuesIn(kWaitRows),
-                         [](const ::testing::TestParamInfo<WaitRow>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<WaitRow>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(SystemCommandTest, InputWait2IsPassedOverWhileEffectsAreOff)
 {
@@ -160,7 +160,7 @@ TEST_P(IFModeTest, ShowsOrHidesTheBar)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, IFModeTest, ::testing::ValuesIn(kModeRows),
-                         [](const ::testing::TestParamInfo<ModeRow>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ModeRow>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(SystemCommandTest, IFModeWithoutANumberChangesNothing)
 {

@@ -98,7 +98,7 @@ TEST_P(VariableLineTest, ChangesTheStore)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, VariableLineTest, ::testing::ValuesIn(kVariableRows),
-                         [](const ::testing::TestParamInfo<VariableRow>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<VariableRow>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(VariableCommandTest, SecondVarStrIsError16NamingTheVariable)
 {
@@ -203,7 +203,7 @@ TEST_P(FlagLineTest, SetsOneElement)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FlagLineTest, ::testing::ValuesIn(kFlagRows),
-                         [](const ::testing::TestParamInfo<FlagRow>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FlagRow>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(VariableCommandTest, FlagWithABadExpressionWritesNothing)
 {
@@ -253,7 +253,7 @@ TEST_P(RouteFlagTest, FlagZeroFollowsTheFourth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, RouteFlagTest, ::testing::ValuesIn(kRouteOrders),
-                         [](const ::testing::TestParamInfo<RouteOrder>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<RouteOrder>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(VariableCommandTest, HlmFlagZeroSetsItDirectly)
 {

@@ -82,7 +82,7 @@ TEST_P(VariableStoreTest, FollowsTheSteps)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, VariableStoreTest, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<StoreRow>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<StoreRow>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(VariableStoreLookup, FindsTheFirstOfItsKind)
 {

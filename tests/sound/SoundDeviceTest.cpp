@@ -69,7 +69,7 @@ TEST(SoundDeviceTest, StartUpFactorsMapMusicAndVoice)
 
 class CountingSound : public SoundObject {
 public:
-    explicit CountingSound(SoundDevice* device) : device(device) {}
+    explicit CountingSound(SoundDevice* owner) : device(owner) {}
     void release() override
     {
         ++releases;
@@ -129,7 +129,7 @@ TEST(SoundDeviceTest, ReleaseAllReleasesEachSoundOnceAndTheInterface)
 // A sound whose release also releases another registered sound (as a group would).
 class GroupSound : public CountingSound {
 public:
-    GroupSound(SoundDevice* device, CountingSound* member) : CountingSound(device), member(member) {}
+    GroupSound(SoundDevice* owner, CountingSound* other) : CountingSound(owner), member(other) {}
     void release() override
     {
         CountingSound::release();

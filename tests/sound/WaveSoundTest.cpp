@@ -81,7 +81,7 @@ TEST_P(WaveReaderCases, OpensOrFailsAsTheFileIs)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WaveReaderCases, ::testing::ValuesIn(readerCases()),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& testInfo) { return "case" + std::to_string(testInfo.index); });
 
 using WaveReaderTest = SoundTest;
 

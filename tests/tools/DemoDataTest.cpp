@@ -196,7 +196,7 @@ TEST_P(RequiredFiles, OpenThroughTheDataFileReader)
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoData, RequiredFiles, ::testing::ValuesIn(requiredFiles()),
-                         [](const ::testing::TestParamInfo<FileGroup>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FileGroup>& testInfo) { return std::string(testInfo.param.name); });
 
 // Sizes the screens rely on: strips and columns addressed by source offsets,
 // pictures drawn at fixed places.
@@ -232,8 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureSize{"data/if/IF_config_font_gothic_obj.png", 152, 28},
                       PictureSize{"data/if/IF_config_samplebox_75_obj.png", 341, 54},
                       PictureSize{"data/if/IF_shortcut_bg.png", 800, 600}, PictureSize{"data/if/IF_title_bg_h.png", 800, 600}),
-    [](const ::testing::TestParamInfo<PictureSize>& info) {
-        std::string name = fs::path(info.param.path).stem().string();
+    [](const ::testing::TestParamInfo<PictureSize>& testInfo) {
+        std::string name = fs::path(testInfo.param.path).stem().string();
         std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
         return name;
     });
@@ -411,7 +411,7 @@ std::vector<std::string> loopingStreams()
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoData, LoopingStreams, ::testing::ValuesIn(loopingStreams()),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return fs::path(info.param).stem().string(); });
+                         [](const ::testing::TestParamInfo<std::string>& testInfo) { return fs::path(testInfo.param).stem().string(); });
 
 TEST(DemoBuilder, MakesTheSameTreeOnEveryRun)
 {

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"AskingMode", CLOSE_ASKING, WM_CLOSE, 0, 0, 0, true, CLOSE_ASKING},
         CloseCase{"ConfirmedMode", CLOSE_CONFIRMED, WM_CLOSE, 0, 0, 0, true, CLOSE_CONFIRMED},
         CloseCase{"NoQuestionCommand", CLOSE_NO_QUESTION, WM_COMMAND, ID_QUIT, 0, 0, true, CLOSE_NO_QUESTION}),
-    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CloseCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(CloseConfirmationTest, NoThenYesAsksTwiceAndQuitsOnce)
 {

@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                      16,
                      {{D3DDEVTYPE_HAL, kHw}, {D3DDEVTYPE_HAL, kSw}, {D3DDEVTYPE_REF, kSw}},
                      false}),
-    [](const ::testing::TestParamInfo<CreationCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CreationCase>& testInfo) { return std::string(testInfo.param.name); });
 
 struct InitFailure {
     const char* name;
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"デバイスの環境チェックに失敗しました。\nお使いのパソコンではDirectXがお使いになれません。", kEFailCaption, MB_OK},
                      kDeviceBox,
                      kGraphicsBox}}),
-    [](const ::testing::TestParamInfo<InitFailure>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<InitFailure>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(DeviceCreationTest, HalCapsFailureFallsBackToTheReferenceTest)
 {

@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RecoveryFault{"ResetFindsTheDeviceLost", "Reset", D3DERR_DEVICELOST, nullptr, true},
                       RecoveryFault{"TestReportsAnotherError", "TestCooperativeLevel", D3DERR_DRIVERINTERNALERROR,
                                     nullptr, false}),
-    [](const ::testing::TestParamInfo<RecoveryFault>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RecoveryFault>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(MainLoopTest, FullScreenDeviceIsLostWhenTheWindowLeavesTheFront)
 {
@@ -396,7 +396,7 @@ TEST_P(HookFailureTest, AbortsStartUpThroughOnExit)
 INSTANTIATE_TEST_SUITE_P(Table, HookFailureTest,
                          ::testing::Values(HookFailure{"OnCreate", 1, 0, {"onCreate", "onExit"}},
                                            HookFailure{"OnStart", 0, -1, {"onCreate", "onStart", "onExit"}}),
-                         [](const ::testing::TestParamInfo<HookFailure>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<HookFailure>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(MainLoopTest, QuitMessageIsDispatchedAndItsCodeReturned)
 {

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StartupFailure{"ConfigurationStopsQuietly", 2, nullptr, nullptr, 0},
                       StartupFailure{"ClassRegistrationFails", 0, "RegisterClassExA", "ウィンドウの登録に失敗しました", 0},
                       StartupFailure{"WindowCreationFails", 0, "CreateWindowExA", "ウィンドウの作成に失敗しました", 0}),
-    [](const ::testing::TestParamInfo<StartupFailure>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StartupFailure>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(WindowStartupTest, SecondInstanceIsRefused)
 {

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PngCase{"gray", {PngColour::Gray, 8, false}, false, false},
                       PngCase{"gray2", {PngColour::Gray, 2, false}, false, false},
                       PngCase{"gray_alpha", {PngColour::GrayAlpha, 8, true}, false, true}),
-    [](const ::testing::TestParamInfo<PngCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PngCase>& testInfo) { return std::string(testInfo.param.name); });
 
 // --- JPEG -------------------------------------------------------------------
 
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BmpCase{"bits32_alpha_v4", {32, false, true, 108}},
                       BmpCase{"bits32_alpha_v5_top_down", {32, true, true, 124}},
                       BmpCase{"bits32_alpha_fields", {32, false, true, 40}}),
-    [](const ::testing::TestParamInfo<BmpCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BmpCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(BmpDecoding, RejectsCompressedAndOddHeaders)
 {

@@ -43,8 +43,8 @@ INSTANTIATE_TEST_SUITE_P(GameSizes, CellHeightTest,
                          ::testing::Values(CellCase{"ＭＳ ゴシック", 18}, CellCase{"ＭＳ ゴシック", 21},
                                            CellCase{"ＭＳ ゴシック", 29}, CellCase{"ＭＳ 明朝", 29},
                                            CellCase{"ＭＳ ゴシック", 20}, CellCase{"MS Gothic", 24}),
-                         [](const ::testing::TestParamInfo<CellCase>& info) {
-                             return "case" + std::to_string(info.index) + "_" + std::to_string(info.param.height);
+                         [](const ::testing::TestParamInfo<CellCase>& testInfo) {
+                             return "case" + std::to_string(testInfo.index) + "_" + std::to_string(testInfo.param.height);
                          });
 
 // A negative height is the em height: the cell less its internal leading.

@@ -206,8 +206,8 @@ TEST_P(RandomQuads, MatchReferencePixelForPixel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, RandomQuads, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "Baseline" : "Widest");
+                         [](const ::testing::TestParamInfo<bool>& testInfo) {
+                             return std::string(testInfo.param ? "Baseline" : "Widest");
                          });
 
 TEST(SoftwareRasterizer, IdentityDrawReproducesEveryTexel)
@@ -312,8 +312,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CoverageCase{"just short of a centre", 10.01f, 5, 19.99f, 8, 11, 19, 5, 7},
                       CoverageCase{"one column wide", 3, 2, 4, 3, 3, 3, 2, 2},
                       CoverageCase{"narrower than a pixel", 3.2f, 2, 3.9f, 9, 0, -1, 0, -1}),
-    [](const ::testing::TestParamInfo<CoverageCase>& info) {
-        std::string n = info.param.name;
+    [](const ::testing::TestParamInfo<CoverageCase>& testInfo) {
+        std::string n = testInfo.param.name;
         for (auto& ch : n)
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
@@ -413,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShadeCase{"transparent_texel", 0x00336699u, 0xFFFFFFFFu, 0xFF445566u, 0xFF445566u},
         ShadeCase{"transparent_colour", 0xFF336699u, 0x00FFFFFFu, 0xFF445566u, 0xFF445566u},
         ShadeCase{"window_at_three_quarters", 0xFF000080u, 0xBFFFFFFFu, 0xFFFFFFFFu, 0xFF4040A0u}),
-    [](const ::testing::TestParamInfo<ShadeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ShadeCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SoftwareRasterizer, NothingOutsideTheViewportIsWritten)
 {

@@ -36,7 +36,9 @@ TEST_P(LeadByteTest, RangesSayWhichIsWhich)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, LeadByteTest, ::testing::ValuesIn(kLeadCases),
-                         [](const ::testing::TestParamInfo<LeadCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<LeadCase>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
 
 TEST(LeadByteRanges, DifferOnlyAtFdAndFe)
 {
@@ -86,7 +88,9 @@ TEST_P(PathPartsTest, DirectoryAndFileParts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, PathPartsTest, ::testing::ValuesIn(kPathCases),
-                         [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PathCase>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
 
 TEST(ProgramDirectoryTest, IsTheProgramFilesDirectoryWithBackslashes)
 {

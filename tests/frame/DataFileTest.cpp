@@ -266,6 +266,27 @@ TEST_F(DataFileTest, MaterializeAndCloseLifecycle)
     EXPECT_STREQ(file.name, "");
 }
 
+TEST_F(DataFileTest, MaterializeIntoATemporaryDirectoryWithAJapaneseName)
+{
+    scratch.write("data.cab", archive(PackDatLayout::V1, {{"song.ogg", "OggS-bytes"}}));
+    scratch.write("\xe4\xb8\x80\xe6\x99\x82/.keep", "");  // 一時
+    setenv("TMPDIR", (scratch.path() + "/\xe4\xb8\x80\xe6\x99\x82").c_str(), 1);
+    DataFile file;
+    ASSERT_EQ(file.open("data/bgm/song.ogg"), 0);
+    ASSERT_EQ(file.materialize(false), 0);
+    // The name is the program's own Shift-JIS path, which opens the copy.
+    const std::string path = file.name;
+    EXPECT_EQ(path.rfind(scratch.path() + "/\x88\xea\x8e\x9e/APPTMP", 0), 0u) << path;
+    EXPECT_EQ(filesWithPrefix(scratch.path() + "/\xe4\xb8\x80\xe6\x99\x82", "APPTMP").size(), 1u);
+    {
+        DataFile check;
+        ASSERT_EQ(check.open(path.c_str()), 0);
+        EXPECT_EQ(content(check), "OggS-bytes");
+    }
+    EXPECT_EQ(file.close(), 0);
+    EXPECT_TRUE(filesWithPrefix(scratch.path() + "/\xe4\xb8\x80\xe6\x99\x82", "APPTMP").empty());
+}
+
 TEST_F(DataFileTest, MaterializeOfDiskFileKeepsItsPath)
 {
     scratch.write("voice.ogg", "v");

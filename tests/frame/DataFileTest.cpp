@@ -134,7 +134,9 @@ TEST_F(DataFileTest, ArchiveWalk)
             EXPECT_STREQ(file.name, c.open);
             EXPECT_EQ(file.data()[file.size()], '\0');
         } else {
+            // Codes 4 and 5 leave the object closed.
             EXPECT_EQ(file.data(), nullptr);
+            EXPECT_STREQ(file.name, "");
         }
     }
 }
@@ -173,6 +175,9 @@ TEST_F(DataFileTest, ShortOrFailedReadsFail)
     platform::faults::failNth("CloseHandle", 1);
     EXPECT_EQ(file.open("a.txt"), 5);
     EXPECT_EQ(file.data(), nullptr);
+    EXPECT_STREQ(file.name, "");
+    EXPECT_EQ(file.open("absent.txt"), 4);
+    EXPECT_STREQ(file.name, "");
     EXPECT_EQ(file.open("a.txt"), 0);
     EXPECT_EQ(content(file), "0123456789");
 }

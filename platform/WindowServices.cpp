@@ -91,6 +91,8 @@ struct State {
     std::uintptr_t nextAccelerator = 0x20000;
     std::uintptr_t nextMenu = 0x30000;
     std::map<std::uintptr_t, bool> menus;
+    std::atomic<int> screenSaverStarts{0};
+    std::atomic<int> monitorPowerDowns{0};
 };
 
 State& state()
@@ -926,7 +928,6 @@ BOOL TranslateMessage(const MSG* msg)
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    (void)lParam;
     switch (message) {
     case WM_NCCREATE:
         return TRUE;
@@ -944,8 +945,16 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         case SC_RESTORE:
             ShowWindow(window, SW_RESTORE);
             break;
+        case SC_SCREENSAVE:
+            // There is no screen saver to start here; the request is recorded.
+            ++state().screenSaverStarts;
+            break;
+        case SC_MONITORPOWER:
+            // lParam -1 powers the monitor on, 1 and 2 put it into low power or off.
+            if (lParam != -1) ++state().monitorPowerDowns;
+            break;
         default:
-            break;  // the windows have a fixed size; the screen saver stays held off
+            break;  // the windows have a fixed size
         }
         return 0;
     case WM_SYSKEYDOWN:
@@ -1100,6 +1109,10 @@ bool screenSaverInhibited()
     return false;
 }
 
+int screenSaverStartRequests() { return state().screenSaverStarts.load(); }
+
+int monitorPowerDownRequests() { return state().monitorPowerDowns.load(); }
+
 void reset()
 {
     std::vector<platform::display::NativeWindow*> natives;
@@ -1119,6 +1132,8 @@ void reset()
         s.menus.clear();
         s.screenWidth = 1024;
         s.screenHeight = 768;
+        s.screenSaverStarts.store(0);
+        s.monitorPowerDowns.store(0);
         pendingSignal.store(0);
         signalsSeen = 0;
     }

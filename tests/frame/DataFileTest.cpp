@@ -304,6 +304,38 @@ TEST_F(DataFileTest, MaterializeOfDiskFileKeepsItsPath)
     EXPECT_TRUE(filesWithPrefix(tempDir, "APPTMP").empty());
 }
 
+TEST_F(DataFileTest, ForcedMaterializeAlwaysMakesATemporaryFile)
+{
+    // A disk file is copied like archive content.
+    scratch.write("voice.ogg", "disk-bytes");
+    DataFile file;
+    ASSERT_EQ(file.open("voice.ogg"), 0);
+    ASSERT_EQ(file.materialize(true), 0);
+    std::string path = file.name;
+    EXPECT_EQ(path.rfind(tempDir + "/APPTMP", 0), 0u) << path;
+    EXPECT_EQ(file.deleteOnClose, 1);
+    EXPECT_EQ(file.data(), nullptr);
+    {
+        DataFile check;
+        ASSERT_EQ(check.open(path.c_str()), 0);
+        EXPECT_EQ(content(check), "disk-bytes");
+    }
+    EXPECT_EQ(file.close(), 0);
+    EXPECT_TRUE(filesWithPrefix(tempDir, "APPTMP").empty());
+    EXPECT_EQ(scratch.read("voice.ogg"), "disk-bytes");
+
+    // With nothing loaded the temporary file is empty.
+    DataFile empty;
+    ASSERT_EQ(empty.materialize(true), 0);
+    path = empty.name;
+    EXPECT_EQ(path.rfind(tempDir + "/APPTMP", 0), 0u) << path;
+    EXPECT_EQ(empty.deleteOnClose, 1);
+    ASSERT_EQ(filesWithPrefix(tempDir, "APPTMP").size(), 1u);
+    EXPECT_EQ(scratch.read("tmp/" + filesWithPrefix(tempDir, "APPTMP")[0]), "");
+    EXPECT_EQ(empty.close(), 0);
+    EXPECT_TRUE(filesWithPrefix(tempDir, "APPTMP").empty());
+}
+
 TEST_F(DataFileTest, FailedMaterializeLeavesNoTemporaryFile)
 {
     scratch.write("data.cab", archive(PackDatLayout::V1, {{"a.ogg", "bytes"}}));

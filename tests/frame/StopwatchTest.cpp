@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -37,6 +38,25 @@ TEST_F(StopwatchTest, WithoutPerformanceCounterCountsWholeMilliseconds)
     watch.start();
     advanceMilliseconds(12.7);  // the millisecond timer sees 12
     EXPECT_DOUBLE_EQ(watch.sinceStart(), 0.012);
+}
+
+TEST_F(StopwatchTest, MillisecondTimerWidenedAcrossItsWrap)
+{
+    // The 32-bit millisecond timer wraps after 2^32 ms (49.7 days): a watch
+    // running across the wrap goes on counting forward.
+    platform::faults::failAlways("QueryPerformanceFrequency");
+    const std::int64_t wrap = std::int64_t{1} << 32;
+    platform::clock::useVirtual(true, (wrap - 100) * 1000000);
+    Stopwatch watch;
+    watch.start();
+    EXPECT_GT(timeGetTime(), 0xFFFFFF00u);
+    advanceMilliseconds(250);
+    EXPECT_LT(timeGetTime(), 1000u) << "the timer itself has wrapped";
+    EXPECT_DOUBLE_EQ(watch.sinceStart(), 0.25);
+    EXPECT_DOUBLE_EQ(watch.lap(), 0.25);
+    advanceMilliseconds(10);
+    EXPECT_DOUBLE_EQ(watch.sinceMark(), 0.01);
+    EXPECT_GE(watch.now(), static_cast<double>(wrap) / 1000.0);
 }
 
 TEST_F(StopwatchTest, ResumeOfANewWatchStartsAtTheCurrentReading)

@@ -1,6 +1,7 @@
-# Checks the suite's own registrations, as `ctest -N` lists them: every test is
-# registered once: a test that runs in a CTest entry of its own (a --gtest_filter
-# pattern) is not also one of the folder's discovered tests.
+# Checks the suite's own registrations, as `ctest -N` lists them:
+# - every test is registered once: a test that runs in a CTest entry of its own
+#   (a --gtest_filter pattern) is not also one of the folder's discovered tests;
+# - no test name shows raw bytes: every parameterised case prints its name.
 # Run as: cmake -DCTEST=<ctest> -DBUILD_DIR=<build directory> -P registrations.cmake
 execute_process(COMMAND ${CTEST} --test-dir ${BUILD_DIR} -N -V
                 OUTPUT_VARIABLE listing RESULT_VARIABLE result)
@@ -17,6 +18,12 @@ list(LENGTH names count)
 if(count EQUAL 0)
   message(FATAL_ERROR "no tests listed in ${BUILD_DIR}")
 endif()
+foreach(line IN LISTS names)
+  if(line MATCHES "[0-9]+-byte object")
+    string(APPEND problems "raw bytes in a test name: ${line}\n")
+  endif()
+endforeach()
+
 # Discovered tests run one gtest case each; entries of their own run a pattern.
 string(REGEX MATCHALL "Test command: [^\n]*" commands "${listing}")
 set(discovered "")
@@ -59,4 +66,4 @@ endforeach()
 if(problems)
   message(FATAL_ERROR "${problems}")
 endif()
-message(STATUS "${count} tests, each registered once")
+message(STATUS "${count} tests, each registered once, every name readable")

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -77,6 +78,8 @@ struct IntervalCase {
     // Expected result of each call, one call every 250 ms.
     std::vector<bool> expected;
 };
+
+void PrintTo(const IntervalCase& c, std::ostream* os) { *os << c.name; }
 
 class StopwatchIntervalTest : public testsupport::PlatformFixture,
                               public ::testing::WithParamInterface<IntervalCase> {};

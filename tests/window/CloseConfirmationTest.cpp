@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -29,6 +30,8 @@ struct CloseCase {
     bool quits;
     int modeAfter;
 };
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
 class CloseTableTest : public CloseConfirmationTest, public ::testing::WithParamInterface<CloseCase> {};
 

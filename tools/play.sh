@@ -1,7 +1,21 @@
 #!/bin/sh
-# Installs what is missing, builds the game and starts it on the demo data.
+# Installs what is missing, builds the game and starts it on the demo data, in
+# a window of the desktop session.
 set -eu
 cd "$(dirname "$0")/.."
+
+case "${DRESMUL_HEADLESS:-}" in
+    "" | 0) ;;
+    *)
+        echo "play.sh: the game cannot be played headless yet (DRESMUL_HEADLESS is set); unset it and run play.sh in a desktop session, or run the headless tests with ./tools/test.sh" >&2
+        exit 2
+        ;;
+esac
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    echo "play.sh: no display to show the game on; run it in a desktop session, or as: xvfb-run ./tools/play.sh" >&2
+    exit 1
+fi
+
 ./tools/setup.sh
 
 jobs=$(nproc 2>/dev/null || echo 4)
@@ -16,7 +30,4 @@ if [ -x "$game/make_demo_data" ]; then
 fi
 ln -sfn "$(pwd)/data" "$game/data"
 mkdir -p "$game/save" "$game/config"
-if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    echo "play.sh: neither DISPLAY nor WAYLAND_DISPLAY is set; the game needs a desktop session to show its window" >&2
-fi
 exec "$game/dresmul"

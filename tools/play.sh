@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs what is missing, builds the game and starts it on the demo data, in
-# a window of the desktop session.
+# a window of the desktop session. The build is quiet unless it fails.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -19,12 +19,21 @@ fi
 ./tools/setup.sh
 
 jobs=$(nproc 2>/dev/null || echo 4)
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DDRESMUL_TESTS=OFF -DDRESMUL_BENCH=OFF >/dev/null
-cmake --build build/release -j "$jobs"
+game=build/release/bin
+log=build/release/play-build.log
+if [ ! -x "$game/dresmul" ]; then
+    echo "play.sh: building the game (the first build takes a few minutes)" >&2
+fi
+mkdir -p build/release
+if ! { cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DDRESMUL_TESTS=OFF -DDRESMUL_BENCH=OFF &&
+    cmake --build build/release -j "$jobs"; } >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "play.sh: the build failed (its output is in $log)" >&2
+    exit 1
+fi
 
 # The game runs from its own directory: data/ beside it, and the save/ and
 # config/ directories it writes into (it never creates directories itself).
-game=build/release/bin
 if [ -x "$game/make_demo_data" ]; then
     "$game/make_demo_data" data
 fi

@@ -105,4 +105,31 @@ TEST_F(PlayScriptTest, HeadlessPlayIsRefusedInOneLine)
     EXPECT_TRUE(cmakeCalled());
 }
 
+TEST_F(PlayScriptTest, TheBuildIsQuietOnceTheGameIsBuilt)
+{
+    // The first run says once that it builds, then the game starts.
+    ScriptRun first = play("DISPLAY=:99");
+    EXPECT_EQ(first.status, 0);
+    ASSERT_EQ(first.lines.size(), 2u) << testing::PrintToString(first.lines);
+    EXPECT_NE(first.lines[0].find("building"), std::string::npos) << first.lines[0];
+    EXPECT_EQ(first.lines[1], "the game ran");
+    // Later runs build (cmake decides what is out of date) without a word.
+    ScriptRun again = play("DISPLAY=:99");
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.lines, std::vector<std::string>{"the game ran"});
+    EXPECT_TRUE(scratch.exists("build/release/bin/data"));
+    EXPECT_TRUE(scratch.exists("build/release/bin/save"));
+    EXPECT_TRUE(scratch.exists("build/release/bin/config"));
+}
+
+TEST_F(PlayScriptTest, AFailedBuildShowsItsOutputAndStartsNothing)
+{
+    ScriptRun run = play("DISPLAY=:99 BUILD_FAILS=1");
+    EXPECT_NE(run.status, 0);
+    const std::string all = testing::PrintToString(run.lines);
+    EXPECT_NE(all.find("error: the build broke"), std::string::npos) << all;
+    EXPECT_NE(all.find("build failed"), std::string::npos) << all;
+    EXPECT_EQ(all.find("the game ran"), std::string::npos) << all;
+}
+
 }  // namespace

@@ -273,13 +273,16 @@ bool StreamSound::stopThread(int tries)
 {
     if (thread == nullptr) return true;
     SetEvent(stopEvent);
-    DWORD code = 0;
-    int used = 0;
-    while (used < tries && GetExitCodeThread(thread, &code) && code == STILL_ACTIVE) {
-        Sleep(kStopPollMilliseconds);
-        ++used;
+    // Each try waits on the thread itself for up to 500 ms, so the stop returns
+    // as soon as the thread has ended.
+    bool ended = false;
+    for (int used = 0; used < tries && !ended; ++used) {
+        DWORD r = WaitForSingleObject(thread, kStopWaitMilliseconds);
+        if (r == WAIT_FAILED) break;
+        ended = r == WAIT_OBJECT_0;
     }
-    if (used == tries && GetExitCodeThread(thread, &code) && code == STILL_ACTIVE) {
+    DWORD code = 0;
+    if (!ended && GetExitCodeThread(thread, &code) && code == STILL_ACTIVE) {
         // There is no safe way to end a thread from outside: give up on it, and
         // leave everything it may still touch alone until it is seen to have ended.
         abandonedThread = thread;

@@ -30,7 +30,7 @@ public:
     static constexpr std::uint32_t kVolumeFadeActive = 0x01;
     static constexpr std::uint32_t kStopAtSilence = 0x04;
     static constexpr int kStopTries = 10;
-    static constexpr DWORD kStopPollMilliseconds = 500;
+    static constexpr DWORD kStopWaitMilliseconds = 500;
 
     struct Fade {
         std::uint32_t flags = 0;
@@ -99,8 +99,8 @@ private:
     int refillSegments(int count);
     int startNotifications();
     void releaseNotifications();
-    // Signals the stop event and waits up to tries x 500 ms for the thread to end;
-    // false when it did not (the stream is then unusable).
+    // Signals the stop event and waits on the thread, up to tries x 500 ms, for it
+    // to end; false when it did not (the stream is then unusable).
     bool stopThread(int tries);
     // True when silence was reached with stop-at-silence set.
     bool applyFadeStep();

@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -487,8 +489,10 @@ TEST_F(StreamTest, AThreadThatDoesNotEndIsGivenUpAndTheStreamWaitsForIt)
     ASSERT_EQ(stream.play(0, 0), 1);
     segments(1);
     platform::clock::resetSleepStatistics();
+    const std::int64_t before = platform::clock::nowNanoseconds();
     EXPECT_EQ(stream.stop(), 1);
-    EXPECT_EQ(platform::clock::sleptMilliseconds(), 5000u) << "ten tries of 500 ms";
+    EXPECT_EQ(platform::clock::nowNanoseconds() - before, 5000 * 1000000ll) << "ten waits of 500 ms";
+    EXPECT_EQ(platform::clock::sleepCount(), 0u) << "it waits on the thread, it does not sleep";
     EXPECT_FALSE(stream.usable());
     EXPECT_EQ(stream.play(0, 0), 0);
     EXPECT_EQ(stream.setVolume(-100), 0);
@@ -506,6 +510,40 @@ TEST_F(StreamTest, AThreadThatDoesNotEndIsGivenUpAndTheStreamWaitsForIt)
     segments(1);
     EXPECT_EQ(stream.playing, 1);
     EXPECT_EQ(stream.stop(), 1);
+}
+
+// On the real clock: a stop waits on the thread itself and returns once it has
+// ended, with no fixed pause. The refill thread is held inside its refill when
+// the stop begins and let go once the stop has stopped the buffer.
+TEST_F(StreamTest, AStopWaitsOnTheThreadInsteadOfSleeping)
+{
+    platform::clock::useVirtual(false);
+    std::string name = file(20000, nullptr);
+    StreamSound stream;
+    ASSERT_EQ(stream.open(name.c_str(), &device, 1, 8, 1), 1);
+    ASSERT_EQ(stream.play(0, 0), 1);
+    platform::faults::failNth("IDirectSoundBuffer::Lock.hold", 1);
+    segments(1);  // the refill thread now sits inside its refill
+    ASSERT_EQ(platform::threads::runningThreads(), 1);
+
+    std::thread release([&stream] {
+        DWORD status = DSBSTATUS_PLAYING;
+        while ((status & DSBSTATUS_PLAYING) != 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            stream.buffer->GetStatus(&status);
+        }
+        // Well after the stop has asked the thread to end.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        platform::threads::releaseStalls();
+    });
+    platform::clock::resetSleepStatistics();
+    EXPECT_EQ(stream.stop(), 1);
+    release.join();
+    EXPECT_EQ(platform::clock::sleepCount(), 0u) << "the stop slept instead of waiting on the thread";
+    EXPECT_TRUE(stream.usable());
+    EXPECT_EQ(stream.thread, nullptr);
+    EXPECT_EQ(stream.notify, nullptr);
+    EXPECT_EQ(platform::threads::runningThreads(), 0);
 }
 
 TEST_F(StreamTest, ReleaseWhileTheThreadRunsStopsAndJoinsIt)

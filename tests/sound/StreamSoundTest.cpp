@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -544,6 +545,36 @@ TEST_F(StreamTest, AStopWaitsOnTheThreadInsteadOfSleeping)
     EXPECT_EQ(stream.thread, nullptr);
     EXPECT_EQ(stream.notify, nullptr);
     EXPECT_EQ(platform::threads::runningThreads(), 0);
+}
+
+// A refill thread given up on while it hangs inside its locked refill, and the
+// stream destroyed before it goes on: what the thread touches (buffer, write
+// cursor, decoder, lock) stays alive with the thread, which frees it when it ends.
+TEST_F(StreamTest, AStreamDestroyedWhileItsAbandonedThreadIsInsideItsRefill)
+{
+    std::string name = file(20000, nullptr);
+    auto stream = std::make_unique<StreamSound>();
+    ASSERT_EQ(stream->open(name.c_str(), &device, 1, 8, 1), 1);
+    ASSERT_EQ(stream->play(0, 0), 1);
+    platform::faults::failNth("IDirectSoundBuffer::Lock.hold", 1);
+    segments(1);  // the refill thread is held inside the buffer's Lock, under the stream's lock
+    std::weak_ptr<StreamSound::Shared> block = stream->shared;
+    const std::int64_t before = platform::clock::nowNanoseconds();
+    EXPECT_EQ(stream->stop(), 1);
+    EXPECT_EQ(platform::clock::nowNanoseconds() - before, 5000 * 1000000ll) << "ten waits of 500 ms";
+    EXPECT_FALSE(stream->usable());
+    stream.reset();
+    EXPECT_TRUE(device.sounds.empty()) << "unregistered all the same";
+    EXPECT_FALSE(block.expired()) << "the thread keeps the block";
+    EXPECT_EQ(audio::bufferCount(), 1) << "and the buffer in it";
+    EXPECT_EQ(platform::threads::runningThreads(), 1);
+
+    // Let go: the thread finishes its refill on the block, sees the stop and ends.
+    platform::threads::releaseStalls();
+    ASSERT_TRUE(platform::threads::waitUntilSettled());
+    EXPECT_EQ(platform::threads::runningThreads(), 0);
+    EXPECT_TRUE(block.expired());
+    EXPECT_EQ(audio::bufferCount(), 0);
 }
 
 TEST_F(StreamTest, ReleaseWhileTheThreadRunsStopsAndJoinsIt)

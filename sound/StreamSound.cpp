@@ -95,11 +95,18 @@ int StreamSound::open(const char* path, SoundDevice* soundDevice, int soundCateg
     category = soundCategory;
     segments = segmentCount;
     seconds = bufferSeconds;
-    if (!reader.open(path)) return 0;
+    // A failed open registers nothing, so it keeps no device that a later
+    // release would call (the device may be gone by then).
+    auto fail = [this] {
+        reader.close();
+        device = nullptr;
+        shared->device = nullptr;
+        return 0;
+    };
+    if (!reader.open(path)) return fail();
     // Without segments or time there is no layout (and nothing to divide by).
     if (segments <= 0 || seconds <= 0 || reader.info->channels < 1 || reader.info->rate < 1) {
-        reader.close();
-        return 0;
+        return fail();
     }
 
     format = WAVEFORMATEX{};
@@ -112,10 +119,7 @@ int StreamSound::open(const char* path, SoundDevice* soundDevice, int soundCateg
     format.cbSize = 0;
 
     std::uint64_t total64 = std::uint64_t{static_cast<std::uint32_t>(seconds)} * format.nAvgBytesPerSec;
-    if (total64 > DSBSIZE_MAX) {
-        reader.close();
-        return 0;
-    }
+    if (total64 > DSBSIZE_MAX) return fail();
     auto total = static_cast<DWORD>(total64);
     auto n = static_cast<DWORD>(segments);
     DWORD per = total / n;
@@ -130,22 +134,13 @@ int StreamSound::open(const char* path, SoundDevice* soundDevice, int soundCateg
     bufferDesc.lpwfxFormat = &format;
     bufferDesc.guid3DAlgorithm = DS3DALG_DEFAULT;
 
-    if (device == nullptr || device->directSound == nullptr) {
-        reader.close();
-        return 0;
-    }
+    if (device == nullptr || device->directSound == nullptr) return fail();
     IDirectSoundBuffer* first = nullptr;
-    if (FAILED(device->directSound->CreateSoundBuffer(&bufferDesc, &first, nullptr))) {
-        reader.close();
-        return 0;
-    }
+    if (FAILED(device->directSound->CreateSoundBuffer(&bufferDesc, &first, nullptr))) return fail();
     void* buffer8 = nullptr;
     HRESULT hr = first->QueryInterface(IID_IDirectSoundBuffer8, &buffer8);
     first->Release();
-    if (FAILED(hr)) {
-        reader.close();
-        return 0;
-    }
+    if (FAILED(hr)) return fail();
     buffer = static_cast<IDirectSoundBuffer8*>(buffer8);
 
     volume = 0;

@@ -382,21 +382,44 @@ TEST_F(StreamTest, OpenFailures)
     scratch->write("text.ogg", "this is not an Ogg Vorbis file at all, not even close to one");
     StreamSound stream;
     EXPECT_EQ(stream.open("missing.ogg", &device, 1, 8, 1), 0);
+    EXPECT_EQ(stream.device, nullptr);
     EXPECT_EQ(stream.open("text.ogg", &device, 1, 8, 1), 0);
+    EXPECT_EQ(stream.device, nullptr);
     EXPECT_EQ(stream.open(name.c_str(), &device, 1, 0, 1), 0) << "no segments";
+    EXPECT_EQ(stream.device, nullptr);
     EXPECT_EQ(stream.open(name.c_str(), &device, 1, 8, 0), 0) << "no time";
+    EXPECT_EQ(stream.device, nullptr);
     SoundDevice silent;
     EXPECT_EQ(stream.open(name.c_str(), &silent, 1, 8, 1), 0);
+    EXPECT_EQ(stream.device, nullptr);
     platform::faults::failNth("IDirectSound8::CreateSoundBuffer", 1);
     EXPECT_EQ(stream.open(name.c_str(), &device, 1, 8, 1), 0);
+    EXPECT_EQ(stream.device, nullptr);
     platform::faults::failNth("IDirectSoundBuffer::QueryInterface", 1);
     EXPECT_EQ(stream.open(name.c_str(), &device, 1, 8, 1), 0);
+    EXPECT_EQ(stream.device, nullptr);
     platform::faults::failNth("fopen", 1);
     EXPECT_EQ(stream.open(name.c_str(), &device, 1, 8, 1), 0);
+    EXPECT_EQ(stream.device, nullptr);
     EXPECT_EQ(audio::bufferCount(), 0);
     EXPECT_TRUE(device.sounds.empty());
     EXPECT_FALSE(stream.reader.isOpen);
     EXPECT_EQ(stream.play(0, 0), 0);
+}
+
+TEST_F(StreamTest, AStreamThatFailedToOpenOutlivesItsDevice)
+{
+    std::string name = file(800, nullptr);
+    StreamSound stream;
+    {
+        // A device without DirectSound: the open fails after the file is read.
+        auto gone = std::make_unique<SoundDevice>();
+        EXPECT_EQ(stream.open(name.c_str(), gone.get(), 1, 8, 1), 0);
+    }
+    // Neither a release nor a new open calls the device that is gone.
+    stream.release();
+    EXPECT_EQ(stream.open(name.c_str(), &device, 1, 8, 1), 1);
+    EXPECT_EQ(stream.device, &device);
 }
 
 TEST_F(StreamTest, PlayFailuresLeaveNoThread)

@@ -124,6 +124,9 @@ int StreamSound::open(const char* path, SoundDevice* soundDevice, int soundCateg
     auto n = static_cast<DWORD>(segments);
     DWORD per = total / n;
     DWORD bufferBytes = total - n * (per % 4);
+    // A buffer holds whole sample frames only (at 32 or 8 kHz stereo the size
+    // above may end inside one): the part of a frame is left off.
+    bufferBytes -= bufferBytes % format.nBlockAlign;
     segmentSize = bufferBytes / n - (bufferBytes / n) % format.nBlockAlign;
 
     bufferDesc = DSBUFFERDESC{};

@@ -54,12 +54,21 @@ TEST_P(StreamLayout, BufferAndSegmentsFollowTheFormat)
     EXPECT_EQ(stream.bufferDesc.dwFlags, 0x181C8u);
     EXPECT_EQ(stream.bufferDesc.dwBufferBytes, c.bufferBytes);
     EXPECT_EQ(stream.segmentSize, c.segmentSize);
+    EXPECT_EQ(stream.bufferDesc.dwBufferBytes % stream.format.nBlockAlign, 0u);
+    EXPECT_EQ(stream.segmentSize % stream.format.nBlockAlign, 0u);
+    stream.setLoop(1);  // the short file fills the whole buffer
     ASSERT_EQ(stream.play(0, 0), 1);
     ASSERT_EQ(stream.positions.size(), static_cast<size_t>(c.segments));
     for (int k = 0; k < c.segments; ++k) {
         EXPECT_EQ(stream.positions[k].dwOffset, (k + 1) * c.segmentSize - 1) << k;
+        EXPECT_LT(stream.positions[k].dwOffset, stream.bufferDesc.dwBufferBytes) << k;
         EXPECT_EQ(stream.positions[k].hEventNotify, stream.notifyEvent);
     }
+    // It plays: the first segment's end refills it.
+    EXPECT_EQ(stream.writeCursor, c.segments * c.segmentSize % c.bufferBytes);
+    ASSERT_TRUE(audio::advanceFrames(c.segmentSize / stream.format.nBlockAlign * 44100ull / c.rate + 2));
+    EXPECT_EQ(stream.writeCursor, (c.segments + 1) * c.segmentSize % c.bufferBytes);
+    EXPECT_EQ(stream.playing, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StreamLayout,
@@ -69,8 +78,19 @@ INSTANTIATE_TEST_SUITE_P(Table, StreamLayout,
                                            LayoutCase{44100, 2, 30, 2, 352800, 11760},
                                            LayoutCase{44100, 2, 1, 10, 1764000, 1764000},
                                            LayoutCase{22050, 1, 32, 5, 220436, 6888},
-                                           // 881,989 bytes is no whole number of frames
-                                           LayoutCase{44100, 2, 11, 5, 0, 0}));
+                                           // Sizes that end inside a frame lose the part of it:
+                                           // 881,989, 255,970, 63,970 and 319,978 bytes.
+                                           LayoutCase{44100, 2, 11, 5, 881988, 80180},
+                                           LayoutCase{32000, 2, 30, 2, 255968, 8532},
+                                           LayoutCase{8000, 2, 30, 2, 63968, 2132},
+                                           LayoutCase{16000, 2, 11, 5, 319976, 29088},
+                                           LayoutCase{8000, 1, 30, 2, 31940, 1064},
+                                           LayoutCase{11025, 1, 32, 5, 110218, 3444},
+                                           LayoutCase{22050, 2, 32, 5, 440968, 13780},
+                                           LayoutCase{48000, 2, 30, 2, 384000, 12800},
+                                           LayoutCase{96000, 1, 8, 1, 192000, 24000},
+                                           // Larger than any DirectSound buffer: cannot be opened.
+                                           LayoutCase{44100, 2, 32, 2000, 0, 0}));
 
 TEST_F(SoundTest, LayoutOfMusicGivesTheKnownOffsets)
 {

@@ -9,18 +9,15 @@
 #include "sound/SoundDevice.h"
 #include "sound/StreamSound.h"
 
-#include "tests/support/OggFixture.h"
+#include "bench/MusicFile.h"
 
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,29 +26,9 @@ namespace {
 
 constexpr int kRate = 44100;
 
-struct Fixture {
-    std::string directory;
-    std::string path;
-
-    Fixture()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dresmul-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        directory = pattern;
-        path = directory + "/music.ogg";
-        std::string bytes = testsupport::ogg::encode(testsupport::ogg::music(kRate, 2, kRate * 3, 3), 2, kRate, 0.4f);
-        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    ~Fixture()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory, ignored);
-    }
-};
-
-Fixture& fixture()
+bench::MusicFile& fixture()
 {
-    static Fixture f;
+    static bench::MusicFile f(kRate, 3, 3);
     return f;
 }
 

@@ -1,6 +1,7 @@
 #include "sound/StreamSound.h"
 
 #include "platform/TimeServices.h"
+#include "sound/SoundCallLog.h"
 #include "sound/SoundDevice.h"
 
 #include <cmath>
@@ -67,7 +68,7 @@ bool StreamSound::usable()
 
 void StreamSound::release()
 {
-    stop();
+    halt();
     if (!usable()) {
         // The buffer, the notifications and the decoder stay in the shared block
         // with the thread that did not end.
@@ -88,6 +89,7 @@ void StreamSound::release()
 int StreamSound::open(const char* path, SoundDevice* soundDevice, int soundCategory, int segmentCount,
                       int bufferSeconds)
 {
+    if (soundlog::observing()) soundlog::record({soundlog::Operation::Open, this, path != nullptr ? path : ""});
     release();
     if (!usable()) return 0;
     device = soundDevice;
@@ -156,8 +158,9 @@ int StreamSound::open(const char* path, SoundDevice* soundDevice, int soundCateg
 
 int StreamSound::play(int newVolume, int newPan)
 {
+    if (soundlog::observing()) soundlog::record({soundlog::Operation::Play, this, {}, newVolume, newPan});
     if (!usable() || buffer == nullptr) return 0;
-    stop();
+    halt();
     if (!usable()) return 0;
     // No refill thread runs from here until startNotifications creates it.
     if (reader.isOpen) reader.rewind();
@@ -173,7 +176,7 @@ int StreamSound::play(int newVolume, int newPan)
     buffer->SetCurrentPosition(0);
     playing = 1;
     if (FAILED(buffer->Play(0, 0, DSBPLAY_LOOPING))) {
-        stop();
+        halt();
         playing = 0;
         return 0;
     }
@@ -306,6 +309,12 @@ bool StreamSound::Shared::applyFadeStep()
 
 int StreamSound::stop()
 {
+    if (soundlog::observing()) soundlog::record({soundlog::Operation::Stop, this, {}});
+    return halt();
+}
+
+int StreamSound::halt()
+{
     if (!usable()) return 1;
     if (notify == nullptr) return 1;
     buffer->Stop();
@@ -344,6 +353,7 @@ bool StreamSound::stopThread(int tries)
 
 int StreamSound::setVolume(int newVolume)
 {
+    if (soundlog::observing()) soundlog::record({soundlog::Operation::Volume, this, {}, newVolume});
     if (!usable() || buffer == nullptr) return 0;
     EnterCriticalSection(&lock);
     buffer->SetVolume(device->mapVolume(category, newVolume));

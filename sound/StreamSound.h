@@ -143,6 +143,8 @@ public:
     HANDLE abandonedThread = nullptr;
 
 private:
+    // stop without the report to the sound-call observer (used inside play and release).
+    int halt();
     // The thread's routine; its parameter is a reference of its own to the shared block.
     static DWORD streamThreadStart(LPVOID block);
     static DWORD streamThread(Shared& s);

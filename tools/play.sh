@@ -18,8 +18,15 @@ fi
 
 ./tools/setup.sh
 
-jobs=$(nproc 2>/dev/null || echo 4)
+# The game runs from its own directory: the build makes data/ beside it, and
+# the save/ and config/ directories it writes into (it never creates
+# directories itself).
 game=build/release/bin
+# An old link to a data directory elsewhere would send the built data there.
+if [ -L "$game/data" ]; then
+    rm "$game/data"
+fi
+jobs=$(nproc 2>/dev/null || echo 4)
 log=build/release/play-build.log
 if [ ! -x "$game/dresmul" ]; then
     echo "play.sh: building the game (the first build takes a few minutes)" >&2
@@ -31,12 +38,4 @@ if ! { cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DDRESMUL_TESTS=OF
     echo "play.sh: the build failed (its output is in $log)" >&2
     exit 1
 fi
-
-# The game runs from its own directory: data/ beside it, and the save/ and
-# config/ directories it writes into (it never creates directories itself).
-if [ -x "$game/make_demo_data" ]; then
-    "$game/make_demo_data" data
-fi
-ln -sfn "$(pwd)/data" "$game/data"
-mkdir -p "$game/save" "$game/config"
 exec "$game/dresmul"

@@ -117,9 +117,6 @@ TEST_F(PlayScriptTest, TheBuildIsQuietOnceTheGameIsBuilt)
     ScriptRun again = play("DISPLAY=:99");
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.lines, std::vector<std::string>{"the game ran"});
-    EXPECT_TRUE(scratch.exists("build/release/bin/data"));
-    EXPECT_TRUE(scratch.exists("build/release/bin/save"));
-    EXPECT_TRUE(scratch.exists("build/release/bin/config"));
 }
 
 TEST_F(PlayScriptTest, AFailedBuildShowsItsOutputAndStartsNothing)

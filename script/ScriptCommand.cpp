@@ -1,5 +1,7 @@
 #include "script/ScriptCommand.h"
 
+#include "script/LayerCommands.h"
+#include "script/MessageCommands.h"
 #include "script/VariableCommands.h"
 
 namespace {
@@ -11,6 +13,22 @@ constexpr ScriptCommandEntry kCommands[] = {
     {"VarStr", runVarStr},
     {"VarNum", runVarNum},
     {"HlmFlag", runHlmFlag},
+    // Pictures and motions.
+    {"Layer", runLayer},
+    {"SelLayer", runSelLayer},
+    {"TextLayer", runTextLayer},
+    {"LayerLoad", runLayerLoad},
+    {"TextLayerLoad", runTextLayerLoad},
+    {"TextLayerDraw", runTextLayerDraw},
+    {"LayerDraw", runLayerDraw},
+    {"Move", runMove},
+    {"MsgMove", runMsgMove},
+    // Messages and waits.
+    {"InputWait", runInputWait},
+    {"WaitTime", runWaitTime},
+    {"Reset", runReset},
+    {"MoveWait", runMoveWait},
+    {"MsgDraw", runMsgDraw},
 };
 
 }  // namespace

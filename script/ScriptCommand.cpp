@@ -1,6 +1,8 @@
 #include "script/ScriptCommand.h"
 
 #include "script/FlowCommands.h"
+#include "script/LayerCommands.h"
+#include "script/MessageCommands.h"
 #include "script/SubScriptCommands.h"
 #include "script/SystemCommands.h"
 #include "script/VariableCommands.h"
@@ -29,6 +31,22 @@ constexpr ScriptCommandEntry kCommands[] = {
     {"IFMode", runIFMode},
     {"TitleBack", runTitleBack},
     {"SetCaption", runSetCaption},
+    // Pictures and motions.
+    {"Layer", runLayer},
+    {"SelLayer", runSelLayer},
+    {"TextLayer", runTextLayer},
+    {"LayerLoad", runLayerLoad},
+    {"TextLayerLoad", runTextLayerLoad},
+    {"TextLayerDraw", runTextLayerDraw},
+    {"LayerDraw", runLayerDraw},
+    {"Move", runMove},
+    {"MsgMove", runMsgMove},
+    // Messages and waits.
+    {"InputWait", runInputWait},
+    {"WaitTime", runWaitTime},
+    {"Reset", runReset},
+    {"MoveWait", runMoveWait},
+    {"MsgDraw", runMsgDraw},
 };
 
 }  // namespace

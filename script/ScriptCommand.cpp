@@ -1,8 +1,10 @@
 #include "script/ScriptCommand.h"
 
+#include "script/ChoiceCommands.h"
 #include "script/FlowCommands.h"
 #include "script/LayerCommands.h"
 #include "script/MessageCommands.h"
+#include "script/SoundCommands.h"
 #include "script/SubScriptCommands.h"
 #include "script/SystemCommands.h"
 #include "script/VariableCommands.h"
@@ -47,6 +49,13 @@ constexpr ScriptCommandEntry kCommands[] = {
     {"Reset", runReset},
     {"MoveWait", runMoveWait},
     {"MsgDraw", runMsgDraw},
+    // Choices.
+    {"SelectWait", runSelectWait},
+    // Sound.
+    {"BGMLoad", runBGMLoad},
+    {"SELoad", runSELoad},
+    {"BGMDraw", runBGMDraw},
+    {"SEDraw", runSEDraw},
 };
 
 }  // namespace

@@ -150,7 +150,7 @@ TEST_F(ChoiceTest, AChoiceLineWithoutItsFiveArgumentsIsAnError)
     } rows[] = {{",\"b1\",\"L1\",1,0;", 5}, {",\"b1\",\"L1\",1;", 11}, {",\"b1\";", 5}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.line);
-        ScriptContext* context = menu({row.line});
+        ScriptContext* context = contextWithScript({row.line, "}"});
         EXPECT_EQ(runLine(context, "#SelectWait;"), -1);
         EXPECT_EQ(callError().code, row.code);
     }

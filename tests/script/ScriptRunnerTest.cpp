@@ -22,12 +22,12 @@ using runnertest::Input;
 class ScriptRunnerTest : public runnertest::RunnerFixture {
 protected:
     // The script: the lines, then a mark ("after" defined) and a wait that
-    // never ends by itself.
+    // neither clicks, skip nor auto end.
     ScriptContext* waitingScript(const std::vector<std::string>& lines)
     {
         std::vector<std::string> all = lines;
         all.push_back("#VarNum \"after\",1;");
-        all.push_back("#InputWait,1,0,900,900,900,900;");
+        all.push_back("#WaitTime,100000;");
         return contextWithScript(all);
     }
 
@@ -217,7 +217,9 @@ TEST_F(ScriptRunnerTest, TheClickIconFadesInAndStepsThroughItsStrip)
     EXPECT_EQ(offsets[55], 7 * 29.0);
     put({0, Input::Click, 5, 5});
     frame();
-    EXPECT_EQ(session().clickIconFrame, 0);  // the next wait shows it again
+    // The click ends the wait; "WaitTime" is no click wait: the icon goes.
+    EXPECT_EQ(session().clickIconFrame, -1);
+    EXPECT_EQ(session().clickIconTicks, 0);
 }
 
 TEST_F(ScriptRunnerTest, AScriptErrorSticks)
@@ -251,7 +253,7 @@ TEST_F(ScriptRunnerTest, ScpCallWaitsAndTheCallerReadsOnInTheFrameTheChildFinish
     std::vector<std::vector<std::string>> perFrame;
     std::size_t shown = 0;
     std::vector<int> states;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         frame();
         const auto texts = boxTexts(messageBoxes());
         perFrame.emplace_back(texts.begin() + static_cast<std::ptrdiff_t>(shown), texts.end());
@@ -259,11 +261,12 @@ TEST_F(ScriptRunnerTest, ScpCallWaitsAndTheCallerReadsOnInTheFrameTheChildFinish
         states.push_back(caller->runState);
     }
     using Texts = std::vector<std::string>;
-    // Frame 0: the caller up to its call. Frame 1: the child to its wait
-    // (20 ms, passed by frame 2). Frame 2: the child reads on to its end.
-    // Frame 3: it is finished and deleted, and the caller reads on at once.
-    EXPECT_EQ(perFrame, (std::vector<Texts>{{"p1"}, {"c1"}, {"c2"}, {"p2"}, {}}));
-    EXPECT_EQ(states, (std::vector<int>{RUN_SUSPENDED, RUN_SUSPENDED, RUN_SUSPENDED, RUN_ACTIVE, RUN_ACTIVE}));
+    // Frame 0: the caller up to its call. Frame 1: the child to its wait of
+    // 20 ms, which frame 2 sees run out. Frame 3: the child reads on to its
+    // stop. Frame 4: it is finished and deleted, and the caller reads on at once.
+    EXPECT_EQ(perFrame, (std::vector<Texts>{{"p1"}, {"c1"}, {}, {"c2"}, {"p2"}, {}}));
+    EXPECT_EQ(states,
+              (std::vector<int>{RUN_SUSPENDED, RUN_SUSPENDED, RUN_SUSPENDED, RUN_SUSPENDED, RUN_ACTIVE, RUN_ACTIVE}));
     EXPECT_TRUE(caller->children.empty());
 }
 

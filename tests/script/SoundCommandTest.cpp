@@ -150,8 +150,10 @@ TEST_P(SoundActionTest, CallsAndSavedState)
     const std::string load = music ? "#BGMLoad,\"x\",\"data/bgm/b.ogg\";"
                                    : std::string("#SELoad,\"") + row.channelName + "\",\"data/se/s.ogg\";";
     ASSERT_EQ(runLine(context, load), 0);
-    // A loop bit opposite to the one the action leaves, so that a change shows.
-    channel(c).setLoop(row.loopBit == 1 ? 0 : 1);
+    // A loop bit opposite to the one the action leaves, so that a change
+    // shows; a dropped action (saved state untouched) must keep it.
+    const bool dropped = row.playing == 7;
+    channel(c).setLoop(dropped == (row.loopBit == 1) ? 1 : 0);
     SoundChannelState& saved = music ? session().gameState.bgm
                                      : (first ? session().gameState.se1 : session().gameState.se2);
     saved.playing = 7;

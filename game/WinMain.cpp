@@ -28,13 +28,18 @@ std::string executableDirectory()
 
 }  // namespace
 
-int runGameIn(const char* directory, HINSTANCE instance, HINSTANCE previousInstance, char* commandLine,
-              int showCommand)
+void prepareGame(const char* directory)
 {
     if (directory != nullptr && directory[0] != '\0') SetCurrentDirectoryA(directory);
     application.programDirectory = directory != nullptr ? directory : "";
     application.dataRootMode = 1;
     application.setMutexName("mutexname");
+}
+
+int runGameIn(const char* directory, HINSTANCE instance, HINSTANCE previousInstance, char* commandLine,
+              int showCommand)
+{
+    prepareGame(directory);
     return application.run(instance, previousInstance, commandLine, showCommand);
 }
 

@@ -12,10 +12,11 @@
 #include "script/CyclicCounter.h"
 #include "script/GameSession.h"
 #include "script/SavedLayers.h"
-#include "script/ScriptBlock.h"
 #include "script/ScriptCommand.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptError.h"
+#include "script/ScriptLine.h"
+#include "script/SystemMotion.h"
 
 #include <cstring>
 #include <string>
@@ -45,9 +46,9 @@ bool readMessageText(ScriptContext& context, std::string* text, ScriptCallError&
     char line[kScriptLineSize];
     bool complete = true;
     for (;;) {
-        int result = readBlockLine(context, line, error);
-        if (result == BLOCK_FAILED) complete = false;
-        if (result != BLOCK_LINE) break;
+        bool ended = false;
+        complete = readBlockLine(context, line, &ended, error);
+        if (!complete || ended) break;
         text->append(line);
         text->push_back('\n');
     }
@@ -241,7 +242,7 @@ int runMsgDraw(ScriptContext& context, char* arguments, ScriptCallError& error)
         session->autoWaitCounter = 0;
         session->autoVoiceCounter = 0;
         if (session->interfaceLayers != nullptr && context.motions != nullptr)
-            if (ImageLayer* icon = session->interfaceLayers->layer(0)) icon->attach(context.motions->track(kHideMotionId));
+            if (ImageLayer* icon = session->interfaceLayers->layer(0)) icon->attach(context.motions->track(SYSMOTION_HIDE_0MS));
     }
     if (std::strcmp(motionName, "HideMsg") == 0) context.textPrinting = 0;
     return blockRead ? COMMAND_NEXT : COMMAND_FAILED;

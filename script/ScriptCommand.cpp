@@ -1,34 +1,50 @@
 #include "script/ScriptCommand.h"
 
+#include "script/FlowCommands.h"
 #include "script/LayerCommands.h"
 #include "script/MessageCommands.h"
+#include "script/SubScriptCommands.h"
+#include "script/SystemCommands.h"
 #include "script/VariableCommands.h"
 
 namespace {
 
+// In the order of the language's command table.
 constexpr ScriptCommandEntry kCommands[] = {
+    {"InputWait", runInputWait},
+    {"WaitTime", runWaitTime},
+    {"Reset", runReset},
+    {"MsgDraw", runMsgDraw},
+    {"MoveWait", runMoveWait},
+    {"LayerDraw", runLayerDraw},
+    {"TextLayerDraw", runTextLayerDraw},
+    {"LayerLoad", runLayerLoad},
+    {"TextLayerLoad", runTextLayerLoad},
+    {"Layer", runLayer},
+    {"SelLayer", runSelLayer},
+    {"TextLayer", runTextLayer},
+    {"MsgMove", runMsgMove},
+    {"Move", runMove},
+    {"LabelJump", runLabelJump},
+    {"ELSE", runElse},
+    {"ENDIF", runEndIf},
+    {"IF", runIf},
     {"CGFlag", runCGFlag},
     {"SCEFlag", runSCEFlag},
     {"VarSet", runVarSet},
     {"VarStr", runVarStr},
     {"VarNum", runVarNum},
+    {"ScpCall", runScpCall},
+    {"ExitScp", runExitScp},
     {"HlmFlag", runHlmFlag},
-    // Pictures and motions.
-    {"Layer", runLayer},
-    {"SelLayer", runSelLayer},
-    {"TextLayer", runTextLayer},
-    {"LayerLoad", runLayerLoad},
-    {"TextLayerLoad", runTextLayerLoad},
-    {"TextLayerDraw", runTextLayerDraw},
-    {"LayerDraw", runLayerDraw},
-    {"Move", runMove},
-    {"MsgMove", runMsgMove},
-    // Messages and waits.
-    {"InputWait", runInputWait},
-    {"WaitTime", runWaitTime},
-    {"Reset", runReset},
-    {"MoveWait", runMoveWait},
-    {"MsgDraw", runMsgDraw},
+    {"DeleteScp", runDeleteScp},
+    {"InputWait2", runInputWait2},
+    {"MovieLoad", runMovieLoad},
+    {"MsgBox", runMsgBox},
+    {"ScpProcess", runScpProcess},
+    {"IFMode", runIFMode},
+    {"TitleBack", runTitleBack},
+    {"SetCaption", runSetCaption},
 };
 
 }  // namespace

@@ -12,9 +12,17 @@
 
 #include <gtest/gtest.h>
 
+// The script engine's contexts, once this build has them.
+#if __has_include("script/ScriptContext.h") && __has_include("script/VariableStore.h")
+#include "script/ScriptContext.h"
+#include "script/VariableStore.h"
+#define GAME_TEST_HAS_SCRIPT_CONTEXT 1
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -98,6 +106,29 @@ TEST_F(GameExitTest, QuittingWritesTheWholeSettingsBlockAndFreesEverything)
     for (const MultiVoiceSound& sound : g.systemSounds) EXPECT_EQ(sound.count, 0u);
 }
 
+TEST_F(GameExitTest, ThreeStackedScriptContextsAreDeletedExactlyOnce)
+{
+#ifndef GAME_TEST_HAS_SCRIPT_CONTEXT
+    GTEST_SKIP() << "this build has no script contexts";
+#else
+    ASSERT_NO_FATAL_FAILURE(startWithEveryObject());
+    GameApplication& g = game();
+    g.variables = new VariableStore();
+    for (const char* name : {"data/scp/layer.txt", "data/scp/action.txt", "data/scp/01.txt"}) {
+        g.scriptStack.push_back(new ScriptContext(g.window, name, name, 0, g.gameLayers, 0, &g.mouse, g.input,
+                                                  g.variables, g.motionTracks));
+    }
+    harness().answer(IDYES);
+    harness().close();
+    ASSERT_TRUE(harness().runToEnd());
+    EXPECT_EQ(harness().result(), 0);
+    EXPECT_TRUE(g.scriptStack.empty());
+    EXPECT_EQ(g.variables, nullptr);
+    EXPECT_EQ(harness().directory().read("config/conf.dat").size(), 89632u);
+    // A double delete or a context left behind shows under the address and leak sanitizers.
+#endif
+}
+
 TEST_F(GameExitTest, TheStreamReadersTemporaryFilesGoWithTheExit)
 {
     harness().directory().write("data/bgm/theme.ogg", std::string(64, 'x'));
@@ -116,6 +147,8 @@ struct WriteFailure {
     const char* name;
     const char* fault;
 };
+
+void PrintTo(const WriteFailure& c, std::ostream* os) { *os << c.name; }
 
 class SettingsWriteFailureTest : public GameExitTest, public ::testing::WithParamInterface<WriteFailure> {};
 

@@ -1,7 +1,11 @@
 // The start of the game: the window and its settings, the accelerators, the
 // font faces and fonts, and the sound start with its three ways to fail.
 #include "platform/FaultRegistry.h"
+#include "game/WinMain.h"
+#include "platform/FileServices.h"
 #include "platform/FontServices.h"
+#include "platform/KernelObject.h"
+#include "platform/NamedMutex.h"
 #include "platform/ShiftJis.h"
 #include "platform/WindowServices.h"
 #include "tests/sound/SoundTestSupport.h"
@@ -10,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,7 +40,7 @@ TEST_F(GameStartTest, TheWindowIsConfiguredAsTheGamesOwn)
     EXPECT_EQ(info.windowRect.top, GetSystemMetrics(SM_CYSCREEN) / 2 - height / 2);
     EXPECT_STREQ(g.className, "classname");
     EXPECT_STREQ(g.propertyName, "winprop");
-    EXPECT_STREQ(g.mutexName, "mutexname");
+    EXPECT_STREQ(g.mutexName, testsupport::GameHarness::mutexName().c_str());
     EXPECT_EQ(g.fullscreenState, 0);
     EXPECT_EQ(g.fullscreenStyle, static_cast<DWORD>(WS_POPUP | WS_VISIBLE));
     EXPECT_EQ(g.showFps, 0);
@@ -49,6 +54,35 @@ TEST_F(GameStartTest, TheWindowIsConfiguredAsTheGamesOwn)
     EXPECT_EQ(g.screenMode, SCREEN_BOOT);
     EXPECT_EQ(g.frameSize.width, width - 800);
     EXPECT_EQ(g.frameSize.height, height - 600);
+}
+
+TEST_F(GameStartTest, TheEntryPreparesTheProgramDirectoryAndTheGuard)
+{
+    const std::string directory = harness().directory().path();
+    ASSERT_EQ(SetCurrentDirectoryA("/"), TRUE);
+    prepareGame(directory.c_str());
+    char current[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, current);
+    EXPECT_EQ(std::string(current), directory);
+    EXPECT_EQ(game().programDirectory, directory);
+    EXPECT_EQ(game().dataRootMode, 1);
+    EXPECT_STREQ(game().mutexName, "mutexname");
+}
+
+TEST_F(GameStartTest, ASecondInstanceIsRefused)
+{
+    const std::string guard = testsupport::GameHarness::mutexName();
+    HANDLE first = CreateMutexA(nullptr, TRUE, guard.c_str());
+    ASSERT_NE(first, nullptr);
+    harness().start();
+    EXPECT_TRUE(harness().finished());
+    EXPECT_EQ(harness().result(), -1);
+    auto boxes = harness().boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "二重起動できません");
+    EXPECT_EQ(game().window, nullptr);
+    ReleaseMutex(first);
+    CloseHandle(first);
 }
 
 TEST_F(GameStartTest, TheEnumeratedFacesLeaveOutTheVerticalOnesAndMakeTheFonts)
@@ -81,6 +115,8 @@ struct FaceCase {
     int gothic;
     int mincho;
 };
+
+void PrintTo(const FaceCase& c, std::ostream* os) { *os << c.name; }
 
 class FaceListTest : public GameStartTest, public ::testing::WithParamInterface<FaceCase> {};
 

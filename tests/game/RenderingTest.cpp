@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,8 @@ struct ModeCase {
     Sets sets;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
 class ModeSetsTest : public RenderingTest, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(ModeSetsTest, DrawsTheModesSetsInOrder)
@@ -146,6 +149,8 @@ struct StampCase {
     std::vector<int> unlockedRows;  // rows whose column 0 is 1
     int firstRow;                   // the row thumbnail 0 reads
 };
+
+void PrintTo(const StampCase& c, std::ostream* os) { *os << c.name; }
 
 class StampTest : public RenderingTest, public ::testing::WithParamInterface<StampCase> {};
 

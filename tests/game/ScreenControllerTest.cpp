@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,8 @@ struct StepCase {
     Calls calls;
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
 class ScreenStepTest : public ScreenControllerTest, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(ScreenStepTest, OneStepThenTheSetUpdate)
@@ -152,6 +155,8 @@ struct OverlayCase {
     bool overlayRuns;
 };
 
+void PrintTo(const OverlayCase& c, std::ostream* os) { *os << c.name; }
+
 class OverlayModeTest : public ScreenControllerTest, public ::testing::WithParamInterface<OverlayCase> {};
 
 TEST_P(OverlayModeTest, TheOverlayTakesOverFromTheTitleOn)
@@ -200,6 +205,8 @@ struct ExitCase {
     int exitRequestAfter;
     int modeAfter;
 };
+
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 
 class ExitRequestTest : public ScreenControllerTest, public ::testing::WithParamInterface<ExitCase> {};
 

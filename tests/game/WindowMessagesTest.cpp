@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ struct CloseCase {
     bool quits;
     int modeAfter;
 };
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
 class CloseStateTest : public WindowMessagesTest, public ::testing::WithParamInterface<CloseCase> {};
 
@@ -182,6 +185,8 @@ struct ToggleCase {
     const char* name;
     std::function<void(testsupport::GameHarness&)> toggle;
 };
+
+void PrintTo(const ToggleCase& c, std::ostream* os) { *os << c.name; }
 
 class DisplayToggleTest : public WindowMessagesTest, public ::testing::WithParamInterface<ToggleCase> {};
 

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -68,6 +69,8 @@ struct Skipped {
     const char* name;
     const char* text;
 };
+
+void PrintTo(const Skipped& c, std::ostream* os) { *os << c.name; }
 
 class SkippedMessageTest : public BacklogStoreTest, public ::testing::WithParamInterface<Skipped> {};
 

@@ -11,6 +11,9 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <string>
+
+#include <unistd.h>
 
 namespace testsupport {
 namespace {
@@ -54,6 +57,11 @@ const char* operationName(soundlog::Operation operation)
 
 }  // namespace
 
+std::string GameHarness::mutexName()
+{
+    return "dresmul-game-test-" + std::to_string(static_cast<long>(::getpid()));
+}
+
 void restartApplication()
 {
     GameApplication* game = &application;
@@ -86,8 +94,11 @@ void GameHarness::start()
 {
     started_ = true;
     std::string path = directory_.path();
-    driver_.start([path] {
-        return runGameIn(path.c_str(), GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOWNORMAL);
+    std::string guard = mutexName();
+    driver_.start([path, guard] {
+        prepareGame(path.c_str());
+        application.setMutexName(guard.c_str());
+        return application.run(GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOWNORMAL);
     });
 }
 

@@ -61,8 +61,11 @@ public:
     // The application (fresh until start; its state may be arranged before).
     static GameApplication& game() { return application; }
 
-    // Runs the program's entry on the directory up to its first frame.
+    // Runs the program's entry on the directory up to its first frame; the
+    // single-instance guard is this process's own (mutexName), so that test
+    // programs running side by side do not refuse each other.
     void start();
+    static std::string mutexName();
     // Runs this many frames; false when the program ended first.
     bool runFrames(int frames);
     // Lets the program run for this much virtual time (frames or not).

@@ -8,6 +8,7 @@
 #include "graphics/TextLayer.h"
 #include "platform/ShiftJis.h"
 #include "script/ArgumentReader.h"
+#include "script/ClickWait.h"
 #include "script/CommandRecord.h"
 #include "script/CyclicCounter.h"
 #include "script/GameSession.h"
@@ -83,17 +84,7 @@ bool startVoice(GameSession& session, const char* voiceFile)
 
 int runInputWait(ScriptContext& context, char* arguments, ScriptCallError& error)
 {
-    CommandRecord* record = addCommandRecord(&context, CMD_INPUT_WAIT);
-    ArgumentReader reader(context, arguments, record, error);
-    double clicks = 0, timeout = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    if (!reader.readNumber(&clicks, 1.0) || !reader.readNumber(&timeout, 0.0) || !reader.readNumber(&x1, 0.0) ||
-        !reader.readNumber(&y1, 0.0) || !reader.readNumber(&x2, 800.0) || !reader.readNumber(&y2, 600.0))
-        return COMMAND_FAILED;
-    context.waitClicks = truncateToInt32(clicks);
-    context.inputTimeout = timeout;
-    context.clickRegion = {truncateToInt32(x1), truncateToInt32(y1), truncateToInt32(x2), truncateToInt32(y2)};
-    restartTimer(context.waitTimer);
-    return COMMAND_RETURN;
+    return startClickWait(context, arguments, error);
 }
 
 int runWaitTime(ScriptContext& context, char* arguments, ScriptCallError& error)

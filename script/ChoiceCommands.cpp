@@ -8,7 +8,7 @@
 #include "script/ArgumentReader.h"
 #include "script/CommandRecord.h"
 #include "script/GameSession.h"
-#include "script/ScriptBlock.h"
+#include "script/ScriptLine.h"
 #include "script/ScriptCommand.h"
 #include "script/ScriptContext.h"
 
@@ -89,9 +89,9 @@ int runSelectWait(ScriptContext& context, char*, ScriptCallError& error)
     int lines = 0;
     char line[kScriptLineSize];
     for (;;) {
-        int result = readBlockLine(context, line, error);
-        if (result == BLOCK_FAILED) return COMMAND_FAILED;
-        if (result == BLOCK_END) break;
+        bool ended = false;
+        if (!readBlockLine(context, line, &ended, error)) return COMMAND_FAILED;
+        if (ended) break;
         ArgumentReader reader(context, line, record, error);
         char layerName[kStringArgSize];
         char label[kStringArgSize];

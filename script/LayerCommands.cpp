@@ -11,10 +11,10 @@
 #include "script/CommandRecord.h"
 #include "script/GameSession.h"
 #include "script/SavedLayers.h"
-#include "script/ScriptBlock.h"
 #include "script/ScriptCommand.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptError.h"
+#include "script/ScriptLine.h"
 
 #include <cstdio>
 #include <cstring>
@@ -65,9 +65,9 @@ int readKeyBlock(ScriptContext& context, CommandRecord* record, MotionTrack* tra
 {
     char line[kScriptLineSize];
     for (;;) {
-        int result = readBlockLine(context, line, error);
-        if (result == BLOCK_FAILED) return COMMAND_FAILED;
-        if (result == BLOCK_END) return COMMAND_NEXT;
+        bool ended = false;
+        if (!readBlockLine(context, line, &ended, error)) return COMMAND_FAILED;
+        if (ended) return COMMAND_NEXT;
         ArgumentReader reader(context, line, record, error);
         double step = 0.0;
         char parameter[kStringArgSize];

@@ -8,14 +8,16 @@
 #include "graphics/TextLayer.h"
 #include "platform/ShiftJis.h"
 #include "script/ArgumentReader.h"
+#include "script/ClickWait.h"
 #include "script/CommandRecord.h"
 #include "script/CyclicCounter.h"
 #include "script/GameSession.h"
 #include "script/SavedLayers.h"
-#include "script/ScriptBlock.h"
 #include "script/ScriptCommand.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptError.h"
+#include "script/ScriptLine.h"
+#include "script/SystemMotion.h"
 
 #include <cstring>
 #include <string>
@@ -45,9 +47,9 @@ bool readMessageText(ScriptContext& context, std::string* text, ScriptCallError&
     char line[kScriptLineSize];
     bool complete = true;
     for (;;) {
-        int result = readBlockLine(context, line, error);
-        if (result == BLOCK_FAILED) complete = false;
-        if (result != BLOCK_LINE) break;
+        bool ended = false;
+        complete = readBlockLine(context, line, &ended, error);
+        if (!complete || ended) break;
         text->append(line);
         text->push_back('\n');
     }
@@ -82,17 +84,7 @@ bool startVoice(GameSession& session, const char* voiceFile)
 
 int runInputWait(ScriptContext& context, char* arguments, ScriptCallError& error)
 {
-    CommandRecord* record = addCommandRecord(&context, CMD_INPUT_WAIT);
-    ArgumentReader reader(context, arguments, record, error);
-    double clicks = 0, timeout = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    if (!reader.readNumber(&clicks, 1.0) || !reader.readNumber(&timeout, 0.0) || !reader.readNumber(&x1, 0.0) ||
-        !reader.readNumber(&y1, 0.0) || !reader.readNumber(&x2, 800.0) || !reader.readNumber(&y2, 600.0))
-        return COMMAND_FAILED;
-    context.waitClicks = truncateToInt32(clicks);
-    context.inputTimeout = timeout;
-    context.clickRegion = {truncateToInt32(x1), truncateToInt32(y1), truncateToInt32(x2), truncateToInt32(y2)};
-    restartTimer(context.waitTimer);
-    return COMMAND_RETURN;
+    return startClickWait(context, arguments, error);
 }
 
 int runWaitTime(ScriptContext& context, char* arguments, ScriptCallError& error)
@@ -241,7 +233,7 @@ int runMsgDraw(ScriptContext& context, char* arguments, ScriptCallError& error)
         session->autoWaitCounter = 0;
         session->autoVoiceCounter = 0;
         if (session->interfaceLayers != nullptr && context.motions != nullptr)
-            if (ImageLayer* icon = session->interfaceLayers->layer(0)) icon->attach(context.motions->track(kHideMotionId));
+            if (ImageLayer* icon = session->interfaceLayers->layer(0)) icon->attach(context.motions->track(SYSMOTION_HIDE_0MS));
     }
     if (std::strcmp(motionName, "HideMsg") == 0) context.textPrinting = 0;
     return blockRead ? COMMAND_NEXT : COMMAND_FAILED;

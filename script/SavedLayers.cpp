@@ -6,6 +6,7 @@
 #include "graphics/MotionTrackList.h"
 #include "script/GameSession.h"
 #include "script/GameStateBlock.h"
+#include "script/SystemMotion.h"
 
 #include <cstring>
 
@@ -64,6 +65,6 @@ void restoreSavedLayers(const GameStateBlock& state, LayerSet& layers, MotionTra
         if (layer == nullptr) continue;
         layer->loadThroughDataFile(image.text);
         if (motionId < 0) continue;
-        layer->attach(motions.track(layer->kind == LAYER_SELECTION ? kHideMotionId : motionId));
+        layer->attach(motions.track(layer->kind == LAYER_SELECTION ? SYSMOTION_HIDE_0MS : motionId));
     }
 }

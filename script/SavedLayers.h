@@ -8,9 +8,7 @@ struct GameStateBlock;
 class LayerSet;
 class MotionTrackList;
 
-// The system motion that hides a layer at once ("sysHide_0ms"), defined at
-// boot with this id.
-constexpr int kHideMotionId = 5;
+// The name of the system motion that hides a layer at once, as the tables record it.
 constexpr const char* kHideMotionName = "sysHide_0ms";
 
 // The game state of the live session, or null.

@@ -13,6 +13,25 @@ namespace {
 
 // In the order of the language's command table.
 constexpr ScriptCommandEntry kCommands[] = {
+    {"InputWait", runInputWait},
+    {"WaitTime", runWaitTime},
+    {"Reset", runReset},
+    {"MsgDraw", runMsgDraw},
+    {"MoveWait", runMoveWait},
+    {"LayerDraw", runLayerDraw},
+    {"TextLayerDraw", runTextLayerDraw},
+    {"BGMDraw", runBGMDraw},
+    {"SEDraw", runSEDraw},
+    {"LayerLoad", runLayerLoad},
+    {"TextLayerLoad", runTextLayerLoad},
+    {"BGMLoad", runBGMLoad},
+    {"SELoad", runSELoad},
+    {"Layer", runLayer},
+    {"SelLayer", runSelLayer},
+    {"TextLayer", runTextLayer},
+    {"SelectWait", runSelectWait},
+    {"MsgMove", runMsgMove},
+    {"Move", runMove},
     {"LabelJump", runLabelJump},
     {"ELSE", runElse},
     {"ENDIF", runEndIf},
@@ -33,29 +52,6 @@ constexpr ScriptCommandEntry kCommands[] = {
     {"IFMode", runIFMode},
     {"TitleBack", runTitleBack},
     {"SetCaption", runSetCaption},
-    // Pictures and motions.
-    {"Layer", runLayer},
-    {"SelLayer", runSelLayer},
-    {"TextLayer", runTextLayer},
-    {"LayerLoad", runLayerLoad},
-    {"TextLayerLoad", runTextLayerLoad},
-    {"TextLayerDraw", runTextLayerDraw},
-    {"LayerDraw", runLayerDraw},
-    {"Move", runMove},
-    {"MsgMove", runMsgMove},
-    // Messages and waits.
-    {"InputWait", runInputWait},
-    {"WaitTime", runWaitTime},
-    {"Reset", runReset},
-    {"MoveWait", runMoveWait},
-    {"MsgDraw", runMsgDraw},
-    // Choices.
-    {"SelectWait", runSelectWait},
-    // Sound.
-    {"BGMLoad", runBGMLoad},
-    {"SELoad", runSELoad},
-    {"BGMDraw", runBGMDraw},
-    {"SEDraw", runSEDraw},
 };
 
 }  // namespace

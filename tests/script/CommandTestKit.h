@@ -1,7 +1,5 @@
 // Fixture of the layer, motion and message command tests: the script harness
-// with a backlog counter, a script file written before the context is made
-// (the lines a command reads as its block), small pictures, and readers of the
-// saved-layer tables.
+// with a backlog counter, small pictures, and readers of the saved-layer tables.
 #pragma once
 
 #include "graphics/ImageLayer.h"
@@ -18,14 +16,6 @@
 #include <vector>
 
 namespace commandtest {
-
-// Lines joined with CR LF, each line ended.
-inline std::string scriptText(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
 
 class CommandFixture : public testsupport::ScriptHarness {
 protected:
@@ -48,13 +38,6 @@ protected:
         deleteCyclicCounter(session().backlogCounter);
         session().backlogCounter = nullptr;
         ScriptHarness::TearDown();
-    }
-
-    // A context reading a script file of these lines.
-    ScriptContext* contextWithScript(const std::vector<std::string>& lines)
-    {
-        scratch().write(kScriptPath, scriptText(lines));
-        return makeContext();
     }
 
     void writePicture(const std::string& path, int width = 8, int height = 8)

@@ -322,7 +322,7 @@ TEST_F(LayerCommandTest, AnUnparsableNumberCountsAsZero)
 TEST_F(LayerCommandTest, MoveCreatesATrackAndAppendsToAnExistingOne)
 {
     const int before = motions().count();
-    scratch().write(kScriptPath, commandtest::scriptText({"//fade in", ",0,\"A\",0;", "", ",10,\"A\",0.5;", "}",
+    scratch().write(kScriptPath, crlf({"//fade in", ",0,\"A\",0;", "", ",10,\"A\",0.5;", "}",
                                                           ",0,\"X\",1;", "}"}));
     ScriptContext* reading = makeContext();
     ASSERT_EQ(runLine(reading, "#Move,\"fade\";"), 0);
@@ -357,7 +357,7 @@ class KeyLineTest : public LayerCommandTest, public ::testing::WithParamInterfac
 TEST_P(KeyLineTest, KeyLines)
 {
     const KeyRow& row = GetParam();
-    scratch().write(kScriptPath, commandtest::scriptText({",0,\"A\",1;", row.key, "}"}));
+    scratch().write(kScriptPath, crlf({",0,\"A\",1;", row.key, "}"}));
     ScriptContext* reading = makeContext();
     EXPECT_EQ(runLine(reading, "#Move,\"m\";"), row.error == 0 ? 0 : -1);
     EXPECT_EQ(callError().code, row.error);
@@ -381,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, KeyLineTest, ::testing::ValuesIn(kKeyRows),
 
 TEST_F(LayerCommandTest, ABlockCutByTheEndOfTheFileKeepsItsKeysAndFails)
 {
-    scratch().write(kScriptPath, commandtest::scriptText({",0,\"A\",1;"}));
+    scratch().write(kScriptPath, crlf({",0,\"A\",1;"}));
     ScriptContext* reading = makeContext();
     EXPECT_EQ(runLine(reading, "#Move,\"m\";"), -1);
     EXPECT_EQ(callError().code, ERR_END_OF_SCRIPT);
@@ -391,7 +391,7 @@ TEST_F(LayerCommandTest, ABlockCutByTheEndOfTheFileKeepsItsKeysAndFails)
 
 TEST_F(LayerCommandTest, MsgMoveKeepsWholeValuesAndGivesTheTrackTheMessageFont)
 {
-    scratch().write(kScriptPath, commandtest::scriptText({",0,\"A\",0.5;", ",0,\"X\",-2.7;", "}", ",0,\"A\",0.5;",
+    scratch().write(kScriptPath, crlf({",0,\"A\",0.5;", ",0,\"X\",-2.7;", "}", ",0,\"A\",0.5;",
                                                           "}"}));
     ScriptContext* reading = makeContext();
     ASSERT_EQ(runLine(reading, "#MsgMove,\"ShowMsg\",2,7;"), 0);
@@ -413,7 +413,7 @@ TEST_F(LayerCommandTest, TheMessageFontTakesTheFaceOfTheFontSetting)
     session().fontFaces = {"FaceZero", "GothicFace", "MinchoFace"};
     session().gothicFaceIndex = 1;
     session().minchoFaceIndex = 2;
-    scratch().write(kScriptPath, commandtest::scriptText({"}", "}"}));
+    scratch().write(kScriptPath, crlf({"}", "}"}));
     ScriptContext* reading = makeContext();
     platform::fonts::FontDescription description;
 
@@ -430,7 +430,7 @@ TEST_F(LayerCommandTest, TheMessageFontTakesTheFaceOfTheFontSetting)
 
 TEST_F(LayerCommandTest, EveryMsgMoveMakesAFontAndDeletesTheOneNoTrackHolds)
 {
-    scratch().write(kScriptPath, commandtest::scriptText({"}", "}", "}"}));
+    scratch().write(kScriptPath, crlf({"}", "}", "}"}));
     ScriptContext* reading = makeContext();
     const int fontsBefore = platform::fonts::liveFonts();
     ASSERT_EQ(runLine(reading, "#MsgMove,\"ShowMsg\";"), 0);

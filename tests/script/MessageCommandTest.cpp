@@ -13,6 +13,7 @@
 #include "platform/ShiftJis.h"
 #include "script/CommandRecord.h"
 #include "script/ScriptCommand.h"
+#include "script/SystemMotion.h"
 #include "tests/script/CommandTestKit.h"
 #include "tests/support/OggFixture.h"
 
@@ -48,9 +49,9 @@ protected:
     }
 
     // A context whose file holds these lines after the command line.
-    ScriptContext* withBlock(const std::vector<std::string>& lines)
+    ScriptContext* withBlock(std::initializer_list<std::string> lines)
     {
-        ScriptContext* context = contextWithScript(lines);
+        ScriptContext* context = scriptContext(crlf(lines));
         context->linesRead = 4;  // the lines of the scenario before the command line
         context->lineNumber = 4;
         return context;
@@ -377,15 +378,13 @@ TEST_F(MessageCommandTest, HideMsgEndsThePrinting)
 
 TEST_F(MessageCommandTest, TheClickWaitIconIsHiddenAndAutoCountsAgain)
 {
-    LayerSet interface(gameLayers().device, 800, 600, &session().mouse, 0);
-    ImageLayer* icon = interface.createImageLayer("lay_if01", 29, 32);
-    session().interfaceLayers = &interface;
+    ImageLayer* icon = interfaceLayers().layer(0);
     session().autoWaitCounter = 40;
     session().autoVoiceCounter = 41;
     ScriptContext* context = withBlock({"text", "}"});
     ASSERT_EQ(runLine(context, "#MsgDraw,1,\"MSG1Lay\",\"ShowMsg\";"), 0);
-    session().interfaceLayers = nullptr;
-    EXPECT_EQ(icon->track, motions().track(5));
+    EXPECT_EQ(icon->track, motions().track(SYSMOTION_HIDE_0MS));
+    EXPECT_EQ(interfaceLayers().layer(1)->track, nullptr);
     EXPECT_EQ(session().autoWaitCounter, 0);
     EXPECT_EQ(session().autoVoiceCounter, 0);
 }

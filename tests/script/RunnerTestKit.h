@@ -17,6 +17,14 @@ namespace runnertest {
 
 constexpr double kFrameMilliseconds = 20.0;
 
+// Lines joined with CR LF, each line ended.
+inline std::string scriptText(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
 enum class Input { Click, Enter, CtrlHeld, CtrlReleased, MouseMove, Up, Down, LeftDown };
 
 struct FrameInput {
@@ -28,6 +36,9 @@ struct FrameInput {
 
 class RunnerFixture : public commandtest::CommandFixture {
 protected:
+    // A context as the game screen makes one, reading a script of these lines.
+    ScriptContext* contextWithScript(const std::vector<std::string>& lines) { return scriptContext(scriptText(lines)); }
+
     // The frame that comes next, counted from 0.
     int frameNumber() const { return frame_; }
 

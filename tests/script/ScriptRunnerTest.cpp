@@ -246,7 +246,7 @@ std::vector<std::string> boxTexts(const std::vector<platform::msgbox::Entry>& bo
 
 TEST_F(ScriptRunnerTest, ScpCallWaitsAndTheCallerReadsOnInTheFrameTheChildFinishes)
 {
-    scratch().write("data/scp/child.txt", commandtest::scriptText({"#MsgBox \"c1\";", "#WaitTime,0.02;",
+    scratch().write("data/scp/child.txt", runnertest::scriptText({"#MsgBox \"c1\";", "#WaitTime,0.02;",
                                                                     "#MsgBox \"c2\";", "#ExitScp;"}));
     ScriptContext* caller = contextWithScript({"#MsgBox \"p1\";", "#ScpCall \"data/scp/child.txt\";",
                                                "#MsgBox \"p2\";", "#InputWait;"});
@@ -273,7 +273,7 @@ TEST_F(ScriptRunnerTest, ScpCallWaitsAndTheCallerReadsOnInTheFrameTheChildFinish
 TEST_F(ScriptRunnerTest, ScpProcessRunsTheChildsLinesBeforeTheCallersEveryFrame)
 {
     scratch().write("data/scp/child.txt",
-                    commandtest::scriptText({"#MsgBox \"c1\";", "#WaitTime,0.01;", "#MsgBox \"c2\";",
+                    runnertest::scriptText({"#MsgBox \"c1\";", "#WaitTime,0.01;", "#MsgBox \"c2\";",
                                              "#WaitTime,0.01;", "#MsgBox \"c3\";", "#ExitScp;"}));
     ScriptContext* caller =
         contextWithScript({"#ScpProcess \"data/scp/child.txt\";", "#MsgBox \"p1\";", "#WaitTime,0.01;",
@@ -287,7 +287,7 @@ TEST_F(ScriptRunnerTest, ScpProcessRunsTheChildsLinesBeforeTheCallersEveryFrame)
 
 TEST_F(ScriptRunnerTest, DeleteScpInAChildRemovesItWithoutResumingTheCaller)
 {
-    scratch().write("data/scp/child.txt", commandtest::scriptText({"#MsgBox \"c1\";", "#DeleteScp;",
+    scratch().write("data/scp/child.txt", runnertest::scriptText({"#MsgBox \"c1\";", "#DeleteScp;",
                                                                     "#MsgBox \"never\";"}));
     ScriptContext* caller = contextWithScript({"#ScpCall \"data/scp/child.txt\";", "#MsgBox \"p2\";"});
     frame();
@@ -303,7 +303,7 @@ TEST_F(ScriptRunnerTest, DeleteScpInAChildRemovesItWithoutResumingTheCaller)
 
 TEST_F(ScriptRunnerTest, AChildInErrorKeepsItsCallerSuspended)
 {
-    scratch().write("data/scp/child.txt", commandtest::scriptText({"#VarStr \"a\" \"x\";", "#VarStr \"a\" \"y\";"}));
+    scratch().write("data/scp/child.txt", runnertest::scriptText({"#VarStr \"a\" \"x\";", "#VarStr \"a\" \"y\";"}));
     ScriptContext* caller = contextWithScript({"#ScpCall \"data/scp/child.txt\";", "#VarNum \"after\",1;"});
     for (int i = 0; i < 4; ++i) frame();
     ASSERT_EQ(caller->children.size(), 1u);
@@ -314,7 +314,7 @@ TEST_F(ScriptRunnerTest, AChildInErrorKeepsItsCallerSuspended)
 
 TEST_F(ScriptRunnerTest, ARestartingChildGoesOnFromWhereItStopped)
 {
-    scratch().write("data/scp/child.txt", commandtest::scriptText({"#VarNum \"one\",1;", "#ExitScp;",
+    scratch().write("data/scp/child.txt", runnertest::scriptText({"#VarNum \"one\",1;", "#ExitScp;",
                                                                     "#VarNum \"two\",1;", "#InputWait;"}));
     ScriptContext* caller = contextWithScript({"#ScpProcess \"data/scp/child.txt\";", "#InputWait;"});
     frame();

@@ -54,7 +54,7 @@ protected:
         scratch().write("data/se/s.ogg", ogg);
         for (int c = 0; c < CHANNEL_COUNT; ++c) watched[c] = &session().soundChannels[c];
         soundlog::setObserver(recordCall);
-        context = contextWithScript({});
+        context = scriptContext("");
     }
 
     void TearDown() override

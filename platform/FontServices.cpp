@@ -3,6 +3,7 @@
 #include "platform/FaultRegistry.h"
 #include "platform/FileServices.h"
 #include "platform/FontCatalog.h"
+#include "platform/GdiDrawing.h"
 #include "platform/GlyphRasterizer.h"
 #include "platform/ShiftJis.h"
 #include "platform/SystemQueries.h"
@@ -307,6 +308,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 
 BOOL DeleteObject(HGDIOBJ object)
 {
+    if (platform::gdi::isBrush(object)) return platform::gdi::deleteBrush(object) ? TRUE : FALSE;
     State& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
     FontObject* font = findFont(s, object);

@@ -4,6 +4,9 @@
 #include "platform/WindowInternals.h"
 #include "platform/WindowServices.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 using platform::windows::internal::WindowFacts;
@@ -100,4 +103,14 @@ HWND GetDlgItem(HWND parent, int controlId)
         if (GetDlgCtrlID(child) == controlId) return child;
     }
     return nullptr;
+}
+
+int GetClassNameA(HWND window, LPSTR name, int capacity)
+{
+    WindowFacts f;
+    if (name == nullptr || capacity <= 0 || !platform::windows::internal::facts(window, &f)) return 0;
+    size_t n = std::min(f.className.size(), static_cast<size_t>(capacity - 1));
+    std::memcpy(name, f.className.data(), n);
+    name[n] = '\0';
+    return static_cast<int>(n);
 }

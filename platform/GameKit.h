@@ -87,7 +87,7 @@ int raisesAnswered();
 // default resources (there are no menu resources here: no window gets a menu).
 struct WindowOptions {
     char caption[256] = {};  // Shift-JIS
-    char className[64] = {};
+    char className[64] = "GameKitWindow";
     int menuResource = -1;
     int largeIconResource = -1;
     int smallIconResource = -1;

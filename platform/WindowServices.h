@@ -276,6 +276,7 @@ BOOL IsWindowVisible(HWND window);
 // A child's parent; null for a top-level window.
 HWND GetParent(HWND window);
 int GetDlgCtrlID(HWND child);
+int GetClassNameA(HWND window, LPSTR name, int capacity);
 HWND GetDlgItem(HWND parent, int controlId);
 HWND GetDesktopWindow();
 BOOL ShowWindow(HWND window, int command);

@@ -1,0 +1,88 @@
+#include "tests/checker/CheckerTestKit.h"
+
+#include "checker/WinMain.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <mutex>
+
+namespace checkertest {
+namespace {
+
+std::mutex logLock;
+std::vector<SeenMessage> logged;
+
+void observe(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    SeenMessage m{gamekit::currentFrameNumber(), window, GetDlgCtrlID(window), message, wParam, lParam};
+    std::lock_guard<std::mutex> guard(logLock);
+    logged.push_back(m);
+}
+
+}  // namespace
+
+void startTrafficLog()
+{
+    {
+        std::lock_guard<std::mutex> guard(logLock);
+        logged.clear();
+    }
+    platform::windows::setMessageObserver(&observe);
+}
+
+std::vector<SeenMessage> traffic()
+{
+    std::lock_guard<std::mutex> guard(logLock);
+    return logged;
+}
+
+std::vector<long> framesOf(UINT message, int controlId, int command)
+{
+    std::vector<long> frames;
+    for (const SeenMessage& m : traffic()) {
+        if (m.message != message || m.controlId != controlId) continue;
+        if (command >= 0 && LOWORD(m.wParam) != command) continue;
+        frames.push_back(m.frame);
+    }
+    return frames;
+}
+
+std::string testProgramPath()
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "outside";
+    return "/checker-tests/" + std::to_string(::getpid()) + "/" + name;
+}
+
+CheckerApplication* runningChecker() { return dynamic_cast<CheckerApplication*>(gamekit::currentApplication()); }
+
+void CheckerFixture::SetUp()
+{
+    WindowFixture::SetUp();
+    gamekit::useProgramPath(testProgramPath().c_str());
+    startTrafficLog();
+}
+
+void CheckerFixture::TearDown()
+{
+    driver.finish();
+    gamekit::useProgramPath(nullptr);
+    WindowFixture::TearDown();
+}
+
+void CheckerFixture::startChecker()
+{
+    driver.start([] {
+        char noArguments[] = "";
+        return WinMain(GetModuleHandleA(nullptr), nullptr, noArguments, SW_SHOWNORMAL);
+    });
+}
+
+bool runToFrame(testsupport::FrameDriver& driver, long frame)
+{
+    return driver.runUntil([frame] { return gamekit::currentFrameNumber() >= frame; });
+}
+
+}  // namespace checkertest

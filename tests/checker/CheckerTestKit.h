@@ -1,0 +1,54 @@
+// What the checker tests share: a log of the messages the window procedures
+// get, each with the kit's frame number, and a checker started through
+// WinMain on the frame driver (headless, virtual clock) under a program path
+// of its own, so that test programs running side by side never meet.
+#pragma once
+
+#include "checker/CheckerApplication.h"
+#include "platform/GameKit.h"
+#include "platform/WindowServices.h"
+#include "tests/support/FrameDriver.h"
+#include "tests/support/WindowFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace checkertest {
+
+struct SeenMessage {
+    long frame;  // gamekit::currentFrameNumber() when it came
+    HWND window;
+    int controlId;  // GetDlgCtrlID of the window (0 for a top-level window)
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// Starts logging every message a window procedure gets (until reset()).
+void startTrafficLog();
+std::vector<SeenMessage> traffic();
+// Frames in which a message came to a window with this control id (0: top-level windows),
+// with a command id in the low word of WPARAM when given.
+std::vector<long> framesOf(UINT message, int controlId, int command = -1);
+
+// A unique program path for the single-instance rule of this test.
+std::string testProgramPath();
+
+// The checker's application object while its loop runs (on the program's thread), or null.
+CheckerApplication* runningChecker();
+
+class CheckerFixture : public testsupport::WindowFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // WinMain on the driver; returns once the checker waits in its first frame.
+    void startChecker();
+
+    testsupport::FrameDriver driver;
+};
+
+// Lets the checker run until its frame counter reaches the frame (at the
+// start of that frame's message pump); false when it ended first.
+bool runToFrame(testsupport::FrameDriver& driver, long frame);
+
+}  // namespace checkertest

@@ -4,6 +4,7 @@
 #include "platform/Headless.h"
 #include "platform/SdlDisplay.h"
 #include "platform/SoftwareDevice.h"
+#include "platform/facts/AdapterFacts.h"
 
 #include <mutex>
 
@@ -73,6 +74,13 @@ void setMaxStreams(D3DDEVTYPE type, DWORD streams)
     if (type == D3DDEVTYPE_REF) c.refStreams = streams;
 }
 
+DWORD maxStreams(D3DDEVTYPE type)
+{
+    Controls& c = controls();
+    std::lock_guard<std::mutex> guard(c.lock);
+    return type == D3DDEVTYPE_HAL ? c.halStreams : c.refStreams;
+}
+
 void resetAdapterControls()
 {
     Controls& c = controls();
@@ -100,8 +108,7 @@ HRESULT SoftwareDirect3D::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mo
     long code = faults::kDefaultCode;
     if (faults::hit("GetAdapterDisplayMode", &code)) return armedResult(code, D3DERR_INVALIDCALL);
     if (adapter != D3DADAPTER_DEFAULT || mode == nullptr) return D3DERR_INVALIDCALL;
-    *mode = d3d::adapterMode();
-    return D3D_OK;
+    return facts::facts<facts::AdapterFacts>().displayMode(mode);
 }
 
 HRESULT SoftwareDirect3D::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps)
@@ -115,16 +122,7 @@ HRESULT SoftwareDirect3D::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8*
     }
     if (adapter != D3DADAPTER_DEFAULT || caps == nullptr) return D3DERR_INVALIDCALL;
     if (type != D3DDEVTYPE_HAL && type != D3DDEVTYPE_REF) return D3DERR_NOTAVAILABLE;
-    Controls& c = controls();
-    std::lock_guard<std::mutex> guard(c.lock);
-    *caps = D3DCAPS8{};
-    caps->DeviceType = type;
-    caps->AdapterOrdinal = adapter;
-    caps->MaxTextureWidth = 4096;
-    caps->MaxTextureHeight = 4096;
-    caps->MaxStreams = type == D3DDEVTYPE_HAL ? c.halStreams : c.refStreams;
-    caps->MaxStreamStride = 255;
-    return D3D_OK;
+    return facts::facts<facts::AdapterFacts>().deviceCaps(type, caps);
 }
 
 HRESULT SoftwareDirect3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviorFlags,

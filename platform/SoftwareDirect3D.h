@@ -30,6 +30,8 @@ namespace d3d {
 
 // The adapter's current display mode (the desktop's, or the headless one).
 D3DDISPLAYMODE adapterMode();
+// MaxStreams of a device type's caps (16 until told otherwise).
+DWORD maxStreams(D3DDEVTYPE type);
 void resetAdapterControls();
 
 }  // namespace d3d

@@ -1,8 +1,8 @@
 #include "platform/SystemQueries.h"
 
 #include "platform/FaultRegistry.h"
+#include "platform/facts/MemoryFacts.h"
 
-#include <sys/sysinfo.h>
 #include <sys/utsname.h>
 
 #include <atomic>
@@ -154,21 +154,7 @@ BOOL GlobalMemoryStatusEx(MEMORYSTATUSEX* status)
             return TRUE;
         }
     }
-    struct ::sysinfo si;
-    if (::sysinfo(&si) != 0) return FALSE;
-    DWORDLONG unit = si.mem_unit == 0 ? 1 : si.mem_unit;
-    MEMORYSTATUSEX m{};
-    m.dwLength = sizeof m;
-    m.ullTotalPhys = si.totalram * unit;
-    m.ullAvailPhys = (si.freeram + si.bufferram) * unit;
-    // The page file stands for the commit limit: memory and swap together.
-    m.ullTotalPageFile = (si.totalram + si.totalswap) * unit;
-    m.ullAvailPageFile = (si.freeram + si.bufferram + si.freeswap) * unit;
-    m.ullTotalVirtual = sizeof(void*) == 8 ? (DWORDLONG{1} << 47) : (DWORDLONG{3} << 30);
-    m.ullAvailVirtual = m.ullTotalVirtual - m.ullTotalVirtual / 64;
-    m.dwMemoryLoad = m.ullTotalPhys == 0 ? 0 : static_cast<DWORD>(100 - m.ullAvailPhys * 100 / m.ullTotalPhys);
-    *status = m;
-    return TRUE;
+    return platform::facts::facts<platform::facts::MemoryFacts>().status(status) ? TRUE : FALSE;
 }
 
 LCID GetSystemDefaultLCID()

@@ -1,10 +1,11 @@
 // The checker's application object: it lives on the kit's worker thread for
-// the whole run and drives the progress animation that leads to the check
-// list, one step of its loop per frame at 60 frames per second.
+// the whole run, holds the gathered facts and drives the progress animation
+// that leads to the check list, one step of its loop per frame at 60 frames
+// per second.
 #pragma once
 
 #include "checker/CheckerWindowHandler.h"
-#include "checker/PendingSystemInfo.h"
+#include "checker/SystemInfo.h"
 #include "platform/CommonControls.h"
 #include "platform/GameKit.h"
 
@@ -41,5 +42,5 @@ public:
     HINSTANCE moduleInstance = nullptr;
     HWND mainWindow = nullptr;
     CheckerWindowHandler handler;
-    PendingSystemInfo systemInfo;
+    checker::SystemInfo systemInfo;
 };

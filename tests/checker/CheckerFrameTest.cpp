@@ -14,11 +14,11 @@
 
 namespace {
 
-using checkertest::CheckerFixture;
+using checkertest::RunningCheckerFixture;
 using checkertest::framesOf;
 using checkertest::runToFrame;
 
-class CheckerFrameTest : public CheckerFixture {};
+class CheckerFrameTest : public RunningCheckerFixture {};
 
 // The frames the bar steps in: the accumulator starts at 0 and passes 10 in
 // frame 12; after the step to position p it grows by p + 1 a frame, so the

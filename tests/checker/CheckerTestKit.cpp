@@ -1,6 +1,7 @@
 #include "tests/checker/CheckerTestKit.h"
 
 #include "checker/WinMain.h"
+#include "tests/support/WindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -58,21 +59,23 @@ std::string testProgramPath()
 
 CheckerApplication* runningChecker() { return dynamic_cast<CheckerApplication*>(gamekit::currentApplication()); }
 
-void CheckerFixture::SetUp()
+void RunningCheckerFixture::SetUp()
 {
-    WindowFixture::SetUp();
+    CheckerFixture::SetUp();
+    testsupport::resetWindowControls();
     gamekit::useProgramPath(testProgramPath().c_str());
     startTrafficLog();
 }
 
-void CheckerFixture::TearDown()
+void RunningCheckerFixture::TearDown()
 {
     driver.finish();
     gamekit::useProgramPath(nullptr);
-    WindowFixture::TearDown();
+    testsupport::resetWindowControls();
+    CheckerFixture::TearDown();
 }
 
-void CheckerFixture::startChecker()
+void RunningCheckerFixture::startChecker()
 {
     driver.start([] {
         char noArguments[] = "";

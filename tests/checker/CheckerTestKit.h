@@ -1,14 +1,15 @@
-// What the checker tests share: a log of the messages the window procedures
-// get, each with the kit's frame number, and a checker started through
-// WinMain on the frame driver (headless, virtual clock) under a program path
-// of its own, so that test programs running side by side never meet.
+// The running checker in tests: a log of the messages the window procedures
+// get, each with the kit's frame number, and the checker started through
+// WinMain on the frame driver (headless, virtual clock) on the fake machine
+// of CheckerFixture, under a program path of its own, so that test programs
+// running side by side never meet.
 #pragma once
 
 #include "checker/CheckerApplication.h"
 #include "platform/GameKit.h"
 #include "platform/WindowServices.h"
+#include "tests/checker/CheckerTestSupport.h"
 #include "tests/support/FrameDriver.h"
-#include "tests/support/WindowFixture.h"
 
 #include <string>
 #include <vector>
@@ -37,7 +38,7 @@ std::string testProgramPath();
 // The checker's application object while its loop runs (on the program's thread), or null.
 CheckerApplication* runningChecker();
 
-class CheckerFixture : public testsupport::WindowFixture {
+class RunningCheckerFixture : public CheckerFixture {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -3,6 +3,7 @@
 // with real processes.
 #include "platform/GameKit.h"
 #include "tests/checker/CheckerTestKit.h"
+#include "tests/support/WindowFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "platform/Threads.h"
 #include "platform/WindowPainting.h"
 #include "tests/checker/CheckerTestKit.h"
+#include "tests/support/WindowFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -68,8 +68,9 @@ struct Placement {
 };
 bool placement(HWND window, Placement* out);
 
-// The window a pointer message for a top-level window goes to; the point in
-// the LPARAM is made the target's client coordinates (ChildWindows.cpp).
+// The window a pointer message from the desktop for a top-level window goes
+// to when it is taken; the point in the LPARAM is made the target's client
+// coordinates (ChildWindows.cpp).
 HWND routeMouse(HWND window, UINT message, LPARAM* lParam);
 // The procedure of a system control class, null for other names (CommonControls).
 WindowProcedure builtInClass(const char* className);

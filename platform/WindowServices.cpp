@@ -79,10 +79,16 @@ struct WindowRecord {
     platform::display::NativeWindow* native = nullptr;
 };
 
+// A pointer message from the desktop goes to the window under the pointer
+// as things stand when it is taken (a capture set meanwhile counts).
+struct QueuedMessage : MSG {
+    bool pointer = false;
+};
+
 struct State {
     std::mutex lock;
     std::condition_variable posted;
-    std::deque<MSG> queue;
+    std::deque<QueuedMessage> queue;
     bool quitPosted = false;
     int quitCode = 0;
     std::map<std::string, ClassRecord> classes;  // lower-cased names
@@ -256,9 +262,10 @@ WindowRecord* findLocked(State& s, HWND window)
     return it == s.windows.end() ? nullptr : it->second.get();
 }
 
-void postLocked(State& s, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+void postLocked(State& s, HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool pointer = false)
 {
-    MSG m{};
+    QueuedMessage m{};
+    m.pointer = pointer;
     m.hwnd = window;
     m.message = message;
     m.wParam = wParam;
@@ -302,12 +309,13 @@ WNDPROC procOf(HWND window)
     return w ? w->proc : nullptr;
 }
 
-bool findMessageLocked(State& s, MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove)
+bool findMessageLocked(State& s, MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove, bool* pointer)
 {
     for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
         if (window != nullptr && it->hwnd != window) continue;
         if ((filterMin != 0 || filterMax != 0) && (it->message < filterMin || it->message > filterMax)) continue;
         *msg = *it;
+        *pointer = it->pointer;
         if (remove) s.queue.erase(it);
         return true;
     }
@@ -346,12 +354,14 @@ bool takeMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool rem
 {
     if (!platform::isHeadless()) platform::display::pumpEvents();
     bool found = false;
+    bool pointer = false;
     {
         State& s = state();
         std::lock_guard<std::mutex> guard(s.lock);
         takeSignal(s);
-        found = findMessageLocked(s, msg, window, filterMin, filterMax, remove);
+        found = findMessageLocked(s, msg, window, filterMin, filterMax, remove, &pointer);
     }
+    if (pointer) msg->hwnd = platform::windows::internal::routeMouse(msg->hwnd, msg->message, &msg->lParam);
     // Nothing left to paint: what was painted is shown.
     if (!found) platform::windows::internal::presentSurfaces();
     return found;
@@ -384,13 +394,11 @@ namespace platform::windows::internal {
 void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // Pointer messages go to the window under the pointer (or the one holding the capture).
-    if (window != nullptr && message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL) {
-        window = routeMouse(window, message, &lParam);
-    }
+    bool pointer = window != nullptr && message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL;
     State& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
     if (window != nullptr && !ours(s, window)) return;
-    postLocked(s, window, message, wParam, lParam);
+    postLocked(s, window, message, wParam, lParam, pointer);
 }
 
 bool facts(HWND window, WindowFacts* out)

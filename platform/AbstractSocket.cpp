@@ -32,36 +32,26 @@ socklen_t addressOf(const std::string& kind, const std::string& name, sockaddr_u
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + text.size());
 }
 
+// A socket bound or connected to the name; -1 with the call's errno when that fails.
+int openAbstract(const std::string& kind, const std::string& name, int (*attach)(int, const sockaddr*, socklen_t))
+{
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_un address;
+    socklen_t size = addressOf(kind, name, &address);
+    if (attach(fd, reinterpret_cast<sockaddr*>(&address), size) != 0) {
+        int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace
 
-int bindAbstract(const std::string& kind, const std::string& name)
-{
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    sockaddr_un address;
-    socklen_t size = addressOf(kind, name, &address);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0) {
-        int error = errno;
-        ::close(fd);
-        errno = error;
-        return -1;
-    }
-    return fd;
-}
+int bindAbstract(const std::string& kind, const std::string& name) { return openAbstract(kind, name, ::bind); }
 
-int connectAbstract(const std::string& kind, const std::string& name)
-{
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    sockaddr_un address;
-    socklen_t size = addressOf(kind, name, &address);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), size) != 0) {
-        int error = errno;
-        ::close(fd);
-        errno = error;
-        return -1;
-    }
-    return fd;
-}
+int connectAbstract(const std::string& kind, const std::string& name) { return openAbstract(kind, name, ::connect); }
 
 }  // namespace platform::sockets

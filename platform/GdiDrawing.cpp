@@ -46,6 +46,18 @@ Attributes attributesOf(HDC dc)
     return it == s.attributes.end() ? Attributes{} : it->second;
 }
 
+// Sets one attribute of a context and returns what it was.
+template <typename V>
+V exchangeAttribute(HDC dc, V Attributes::*field, V value)
+{
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    Attributes& a = s.attributes[dc];
+    V previous = a.*field;
+    a.*field = value;
+    return previous;
+}
+
 std::uint32_t pixelOf(COLORREF c)
 {
     return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (static_cast<std::uint32_t>(GetGValue(c)) << 8) |
@@ -126,35 +138,18 @@ HBRUSH CreateSolidBrush(COLORREF colour)
 
 COLORREF SetTextColor(HDC dc, COLORREF colour)
 {
-    if (dc == nullptr) return CLR_INVALID;
-    State& s = state();
-    std::lock_guard<std::mutex> guard(s.lock);
-    Attributes& a = s.attributes[dc];
-    COLORREF previous = a.text;
-    a.text = colour & 0x00FFFFFF;
-    return previous;
+    return dc == nullptr ? CLR_INVALID : exchangeAttribute(dc, &Attributes::text, colour & 0x00FFFFFF);
 }
 
 COLORREF SetBkColor(HDC dc, COLORREF colour)
 {
-    if (dc == nullptr) return CLR_INVALID;
-    State& s = state();
-    std::lock_guard<std::mutex> guard(s.lock);
-    Attributes& a = s.attributes[dc];
-    COLORREF previous = a.back;
-    a.back = colour & 0x00FFFFFF;
-    return previous;
+    return dc == nullptr ? CLR_INVALID : exchangeAttribute(dc, &Attributes::back, colour & 0x00FFFFFF);
 }
 
 int SetBkMode(HDC dc, int mode)
 {
     if (dc == nullptr || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
-    State& s = state();
-    std::lock_guard<std::mutex> guard(s.lock);
-    Attributes& a = s.attributes[dc];
-    int previous = a.mode;
-    a.mode = mode;
-    return previous;
+    return exchangeAttribute(dc, &Attributes::mode, mode);
 }
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush)

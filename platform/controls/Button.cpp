@@ -83,17 +83,8 @@ void paint(HWND window, const ButtonState& state)
 
 LRESULT buttonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    ButtonState* state = states().find(window);
-    switch (message) {
-    case WM_NCCREATE:
-        states().make(window);
-        return TRUE;
-    case WM_NCDESTROY:
-        if (GetCapture() == window) ReleaseCapture();
-        states().drop(window);
-        return 0;
-    }
-    if (state == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+    ButtonState* state = states().follow(window, message);
+    if (state == nullptr || message == WM_NCCREATE) return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
     case WM_PAINT:
         paint(window, *state);

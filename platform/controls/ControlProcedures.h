@@ -1,7 +1,7 @@
 // The window procedures of the system's control classes.
 #pragma once
 
-#include "platform/WinTypes.h"
+#include "platform/WindowServices.h"
 
 #include <map>
 #include <memory>
@@ -36,6 +36,17 @@ public:
     {
         std::lock_guard<std::mutex> guard(lock_);
         states_.erase(window);
+    }
+    // The window's state for a message: made on WM_NCCREATE, dropped on
+    // WM_NCDESTROY (null then, as before it was made).
+    T* follow(HWND window, UINT message)
+    {
+        if (message == WM_NCCREATE) return make(window);
+        if (message == WM_NCDESTROY) {
+            drop(window);
+            return nullptr;
+        }
+        return find(window);
     }
 
 private:

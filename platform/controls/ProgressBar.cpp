@@ -73,16 +73,8 @@ void paint(HWND window, const ProgressState& state)
 
 LRESULT progressBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    ProgressState* state = states().find(window);
-    switch (message) {
-    case WM_NCCREATE:
-        states().make(window);
-        return TRUE;
-    case WM_NCDESTROY:
-        states().drop(window);
-        return 0;
-    }
-    if (state == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+    ProgressState* state = states().follow(window, message);
+    if (state == nullptr || message == WM_NCCREATE) return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
     case WM_PAINT:
         paint(window, *state);

@@ -3,12 +3,14 @@
 // with real processes.
 #include "platform/GameKit.h"
 #include "tests/checker/CheckerTestKit.h"
+#include "tests/support/ScratchDirectory.h"
 #include "tests/support/WindowFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -171,7 +174,15 @@ std::string realProgram(const char* path)
 
 TEST(InstanceGuardProcesses, ASecondCheckerEndsAndTheFirstComesForward)
 {
-    const std::string checker = realProgram(DXCHECK_PROGRAM);
+    // A copy of the checker of this test's own: the instance name follows the
+    // path, so no other checker running meanwhile takes part.
+    testsupport::ScratchDirectory scratch;
+    const std::string checker = realProgram(scratch.path().c_str()) + "/dxcheck";
+    std::ifstream original(realProgram(DXCHECK_PROGRAM), std::ios::binary);
+    std::ofstream copy(checker, std::ios::binary);
+    copy << original.rdbuf();
+    copy.close();
+    ASSERT_EQ(chmod(checker.c_str(), 0755), 0);
     const std::string probe = realProgram(INSTANCE_PROBE_PROGRAM);
 
     Child first = spawn({probe, checker}, true);

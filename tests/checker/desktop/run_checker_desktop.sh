@@ -12,37 +12,23 @@ set -u
 app=$1
 helper=$2
 out=$3
+. "$(dirname "$0")/../../support/desktop.sh"
 
-skip() {
-    echo "SKIPPED: $1"
-    exit 77
-}
-command -v xvfb-run >/dev/null 2>&1 || skip "xvfb-run not found (install xvfb)"
-command -v xwd >/dev/null 2>&1 || skip "xwd not found (install x11-apps)"
-command -v timeout >/dev/null 2>&1 || skip "timeout not found"
-[ -n "$helper" ] && [ -x "$helper" ] || skip "the X11 helper was not built (libx11-dev missing)"
-
+desktop_require "$helper"
 mkdir -p "$out"
-rm -f "$out"/*.xwd "$out"/*.png "$out"/app.log "$out"/result
+rm -f "$out"/*.xwd "$out"/*.png "$out"/*.log "$out"/result "$out"/dxcheck
+desktop_under_xvfb "$0" "$app" "$helper" "$out"
 
-if [ "${CHECKER_DESKTOP_INSIDE:-}" != 1 ]; then
-    CHECKER_DESKTOP_INSIDE=1 timeout -k 5 120 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
-        sh "$0" "$app" "$helper" "$out"
-    status=$?
-    [ $status -eq 124 ] && echo "FAILED: the checker's desktop test timed out"
-    exit $status
-fi
-
-fail() {
-    echo "FAILED: $1" | tee -a "$out/result"
-    [ -n "${pid:-}" ] && kill -9 "$pid" 2>/dev/null
-    exit 1
-}
+fail() { desktop_fail "$1"; }
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 export LANG=C.UTF-8
 unset DRESMUL_HEADLESS
 
+# A copy of its own: the instance name follows the program's path, so a
+# checker run by another test at the same time is another program.
+cp "$app" "$out/dxcheck" || fail "cannot copy the checker"
+app="$out/dxcheck"
 title="Velmora　＜動作環境チェッカー＞"
 "$app" >"$out/app.log" 2>&1 &
 pid=$!

@@ -74,14 +74,6 @@ std::string lowerAscii(const char* text, size_t length)
     return out;
 }
 
-// Copies text into a fixed buffer, cut so that no two-byte character is split.
-void copyCut(char* destination, size_t capacity, const char* text)
-{
-    size_t length = platform::sjisFitLength(text, capacity - 1);
-    std::memcpy(destination, text, length);
-    destination[length] = '\0';
-}
-
 }  // namespace
 
 DataFile::~DataFile()
@@ -93,7 +85,7 @@ char* DataFile::data() { return buffer; }
 
 unsigned DataFile::size() { return contentSize; }
 
-void DataFile::setName(const char* text) { copyCut(name, sizeof name, text); }
+void DataFile::setName(const char* text) { copyFixedName(name, text); }
 
 int DataFile::openStream(const char* path, const char* mode)
 {

@@ -36,3 +36,11 @@ int replaceAll(char* text, const char* pattern, const char* replacement)
     std::memcpy(text, result.c_str(), result.size() + 1);
     return 0;
 }
+
+void copyFixedName(char* destination, std::size_t capacity, const char* source)
+{
+    if (capacity == 0) return;
+    std::size_t length = source != nullptr ? platform::sjisFitLength(source, capacity - 1) : 0;
+    if (length > 0) std::memmove(destination, source, length);
+    std::memset(destination + length, 0, capacity - length);
+}

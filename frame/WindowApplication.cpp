@@ -1,5 +1,6 @@
 #include "frame/WindowApplication.h"
 
+#include "frame/ShiftJisText.h"
 #include "platform/FileServices.h"
 #include "platform/FontServices.h"
 #include "platform/KernelObject.h"
@@ -13,16 +14,6 @@ namespace {
 
 // The property name the window procedure looks up (one application object per process).
 char processPropertyName[WindowApplication::kNameCapacity] = {};
-
-// Copies a Shift-JIS name into a fixed field; a longer name is cut at the
-// last whole character that fits.
-template <size_t N>
-void copyName(char (&destination)[N], const char* source)
-{
-    size_t length = platform::sjisFitLength(source, N - 1);
-    std::memcpy(destination, source, length);
-    destination[length] = '\0';
-}
 
 void showStartupError(const char* text)
 {
@@ -116,8 +107,8 @@ int WindowApplication::setDefaults()
     framesPerSecond = 60;
     closeConfirmMode = CLOSE_ASK;
     hasFocus = 1;
-    copyName(quitCaption, platform::sjisText("終了確認"));
-    copyName(quitQuestion, platform::sjisText("終了しますか？"));
+    copyFixedName(quitCaption, platform::sjisText("終了確認"));
+    copyFixedName(quitQuestion, platform::sjisText("終了しますか？"));
     return 0;
 }
 
@@ -294,16 +285,16 @@ int WindowApplication::onExit() { return 0; }
 
 int WindowApplication::setMutexName(const char* name)
 {
-    if (name != nullptr && name[0] != '\0') copyName(mutexName, name);
+    if (name != nullptr && name[0] != '\0') copyFixedName(mutexName, name);
     return 0;
 }
 
 int WindowApplication::setWindowNames(const char* classNameText, const char* titleText, const char* propertyText)
 {
-    if (classNameText != nullptr && classNameText[0] != '\0') copyName(className, classNameText);
-    if (titleText != nullptr && titleText[0] != '\0') copyName(title, titleText);
+    if (classNameText != nullptr && classNameText[0] != '\0') copyFixedName(className, classNameText);
+    if (titleText != nullptr && titleText[0] != '\0') copyFixedName(title, titleText);
     if (propertyText != nullptr && propertyText[0] != '\0' && propertyName[0] == '\0') {
-        copyName(propertyName, propertyText);
+        copyFixedName(propertyName, propertyText);
     }
     return 0;
 }

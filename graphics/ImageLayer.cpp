@@ -1,6 +1,7 @@
 #include "graphics/ImageLayer.h"
 
 #include "frame/DataFile.h"
+#include "frame/ShiftJisText.h"
 #include "graphics/ImagePath.h"
 #include "graphics/LayerSet.h"
 #include "graphics/TextureManager.h"
@@ -12,19 +13,9 @@
 #include <cstring>
 #include <limits>
 
-std::int32_t truncateToInt32(double value)
-{
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-    if (value <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(value);
-}
-
 void copyLayerName(char* destination, const char* source)
 {
-    std::size_t length = platform::sjisFitLength(source, ImageLayer::kNameCapacity - 1);
-    if (length > 0) std::memmove(destination, source, length);
-    std::memset(destination + length, 0, ImageLayer::kNameCapacity - length);
+    copyFixedName(destination, ImageLayer::kNameCapacity, source);
 }
 
 ImageLayer::ImageLayer(LayerSet* ownerSet, const char* layerName, int layerWidth, int layerHeight)

@@ -4,6 +4,7 @@
 // cross and blind transitions and the fields the choice logic works with.
 #pragma once
 
+#include "frame/Truncation.h"
 #include "graphics/MotionObject.h"
 #include "platform/D3DXMath.h"
 
@@ -136,5 +137,3 @@ private:
 // the two bytes of a Shift-JIS character, NUL-terminated. A null name is empty.
 void copyLayerName(char* destination, const char* source);
 
-// A double truncated toward zero to a 32-bit integer, held to the range (NaN gives 0).
-std::int32_t truncateToInt32(double value);

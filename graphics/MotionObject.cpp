@@ -1,5 +1,7 @@
 #include "graphics/MotionObject.h"
 
+#include "frame/Truncation.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -153,16 +155,6 @@ constexpr std::array<KeyRule, MOTION_PARAMETER_COUNT> makeKeyRules()
 }
 
 constexpr std::array<KeyRule, MOTION_PARAMETER_COUNT> kKeyRules = makeKeyRules();
-
-// Key values truncated toward zero to a 32-bit integer; values beyond the
-// range saturate and NaN gives 0.
-std::int32_t truncateToInt(double v)
-{
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-    if (v <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(v);
-}
 
 // step + 1 and step - 1 in 32-bit two's-complement arithmetic.
 std::int32_t stepAfter(std::int32_t s)
@@ -320,17 +312,17 @@ void MotionObject::applyKey(int parameter, double value)
         VA = skip ? 0.0 : value;
         break;
     case KeyEffect::SetIndex:
-        INDEX = truncateToInt(value);
+        INDEX = truncateToInt32(value);
         break;
     case KeyEffect::SetAlignX:
-        ALIGNX = truncateToInt(value);
+        ALIGNX = truncateToInt32(value);
         break;
     case KeyEffect::SetAlignY:
-        ALIGNY = truncateToInt(value);
+        ALIGNY = truncateToInt32(value);
         break;
     case KeyEffect::Time:
         // The advance at the end of the frame makes the step the key's value.
-        step = stepBefore(truncateToInt(value));
+        step = stepBefore(truncateToInt32(value));
         break;
     case KeyEffect::End:
         finished = 1;

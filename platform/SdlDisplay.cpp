@@ -375,7 +375,10 @@ void translate(const SDL_Event& e)
         }
         WPARAM wParam = MAKELONG(static_cast<WORD>(mouseKeys(SDL_GetMouseState(nullptr, nullptr))),
                                  static_cast<WORD>(static_cast<SHORT>(delta)));
-        post(w->owner, WM_MOUSEWHEEL, wParam, pointParam(x, y));
+        // The wheel message carries screen coordinates, unlike the other mouse messages.
+        POINT screen{x, y};
+        ClientToScreen(w->owner, &screen);
+        post(w->owner, WM_MOUSEWHEEL, wParam, pointParam(screen.x, screen.y));
         break;
     }
     case SDL_TEXTEDITING: {

@@ -921,6 +921,44 @@ BOOL GetClientRect(HWND window, RECT* rect)
     return TRUE;
 }
 
+namespace {
+
+// The screen position of the client area's origin.
+bool clientOrigin(HWND window, POINT* origin)
+{
+    if (toId(window) == kDesktopId) {
+        *origin = POINT{0, 0};
+        return true;
+    }
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    WindowRecord* w = findLocked(s, window);
+    if (w == nullptr) return false;
+    RECT c = clientOf(*w);
+    *origin = POINT{c.left, c.top};
+    return true;
+}
+
+}  // namespace
+
+BOOL ScreenToClient(HWND window, POINT* point)
+{
+    POINT origin{};
+    if (point == nullptr || !clientOrigin(window, &origin)) return FALSE;
+    point->x -= origin.x;
+    point->y -= origin.y;
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND window, POINT* point)
+{
+    POINT origin{};
+    if (point == nullptr || !clientOrigin(window, &origin)) return FALSE;
+    point->x += origin.x;
+    point->y += origin.y;
+    return TRUE;
+}
+
 HWND GetForegroundWindow()
 {
     State& s = state();

@@ -289,6 +289,9 @@ LONG GetWindowLongA(HWND window, int index);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL GetClientRect(HWND window, RECT* rect);
+// Between client and screen coordinates of a window (its client area's origin).
+BOOL ScreenToClient(HWND window, POINT* point);
+BOOL ClientToScreen(HWND window, POINT* point);
 HWND GetForegroundWindow();
 BOOL SetForegroundWindow(HWND window);
 int GetSystemMetrics(int index);

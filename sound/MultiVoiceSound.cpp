@@ -1,5 +1,6 @@
 #include "sound/MultiVoiceSound.h"
 
+#include "sound/SoundCallLog.h"
 #include "sound/SoundDevice.h"
 
 MultiVoiceSound::~MultiVoiceSound() { release(); }
@@ -13,6 +14,7 @@ void MultiVoiceSound::release()
 
 int MultiVoiceSound::create(std::uint32_t voiceCount, SoundDevice* device, const char* path)
 {
+    if (soundlog::observing()) soundlog::record({soundlog::Operation::Open, this, path != nullptr ? path : ""});
     if (voiceCount == 0) return 0;
     release();
     voices = std::make_unique<StaticSound[]>(voiceCount);
@@ -36,6 +38,7 @@ int MultiVoiceSound::create(std::uint32_t voiceCount, SoundDevice* device, const
 
 int MultiVoiceSound::play(int volume, int pan)
 {
+    if (soundlog::observing()) soundlog::record({soundlog::Operation::Play, this, {}, volume, pan});
     if (!voices || count == 0) return 0;
     if (!voices[next].play(volume, pan)) return 0;
     next = next + 1 >= count ? 0 : next + 1;

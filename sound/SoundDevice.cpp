@@ -1,5 +1,6 @@
 #include "sound/SoundDevice.h"
 
+#include "sound/SoundCallLog.h"
 #include "sound/SoundObject.h"
 
 #include <algorithm>
@@ -30,6 +31,9 @@ void SoundDevice::releaseAll()
 
 int SoundDevice::setCategoryVolume(int category, float factor)
 {
+    if (soundlog::observing()) {
+        soundlog::record({soundlog::Operation::CategoryVolume, this, {}, category, 0, factor});
+    }
     categoryVolumes[category].factor.store(factor, std::memory_order_relaxed);
     return 1;
 }

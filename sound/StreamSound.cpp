@@ -1,6 +1,7 @@
 #include "sound/StreamSound.h"
 
 #include "platform/TimeServices.h"
+#include "sound/SoundCallLog.h"
 #include "sound/SoundDevice.h"
 
 #include <cmath>
@@ -35,7 +36,7 @@ bool StreamSound::usable()
 
 void StreamSound::release()
 {
-    stop();
+    halt();
     if (!usable()) {
         // The buffer, the notifications and the decoder stay with the thread that did not end.
         if (device != nullptr) device->unregisterSound(this);
@@ -55,6 +56,7 @@ void StreamSound::release()
 int StreamSound::open(const char* path, SoundDevice* soundDevice, int soundCategory, int segmentCount,
                       int bufferSeconds)
 {
+    if (soundlog::observing()) soundlog::record({soundlog::Operation::Open, this, path != nullptr ? path : ""});
     release();
     if (!usable()) return 0;
     device = soundDevice;
@@ -124,8 +126,9 @@ int StreamSound::open(const char* path, SoundDevice* soundDevice, int soundCateg
 
 int StreamSound::play(int newVolume, int newPan)
 {
+    if (soundlog::observing()) soundlog::record({soundlog::Operation::Play, this, {}, newVolume, newPan});
     if (!usable() || buffer == nullptr) return 0;
-    stop();
+    halt();
     if (!usable()) return 0;
     // No refill thread runs from here until startNotifications creates it.
     if (reader.isOpen) reader.rewind();
@@ -141,7 +144,7 @@ int StreamSound::play(int newVolume, int newPan)
     buffer->SetCurrentPosition(0);
     playing = 1;
     if (FAILED(buffer->Play(0, 0, DSBPLAY_LOOPING))) {
-        stop();
+        halt();
         playing = 0;
         return 0;
     }
@@ -259,6 +262,12 @@ bool StreamSound::applyFadeStep()
 
 int StreamSound::stop()
 {
+    if (soundlog::observing()) soundlog::record({soundlog::Operation::Stop, this, {}});
+    return halt();
+}
+
+int StreamSound::halt()
+{
     if (!usable()) return 1;
     if (notify == nullptr) return 1;
     buffer->Stop();
@@ -293,6 +302,7 @@ bool StreamSound::stopThread(int tries)
 
 int StreamSound::setVolume(int newVolume)
 {
+    if (soundlog::observing()) soundlog::record({soundlog::Operation::Volume, this, {}, newVolume});
     if (!usable() || buffer == nullptr) return 0;
     EnterCriticalSection(&lock);
     buffer->SetVolume(device->mapVolume(category, newVolume));

@@ -94,6 +94,8 @@ public:
     HANDLE abandonedThread = nullptr;
 
 private:
+    // stop without the report to the sound-call observer (used inside play and release).
+    int halt();
     static DWORD streamThreadStart(LPVOID stream);
     DWORD streamThread();
     int refillSegments(int count);

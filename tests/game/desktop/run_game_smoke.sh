@@ -1,0 +1,87 @@
+#!/bin/sh
+# Desktop smoke test of the game program, run by CTest:
+#   run_game_smoke.sh <game program> <X11 helper> <output directory>
+# The program is copied into a program directory of its own (with save/ and
+# config/ and no data) and started under Xvfb: its 800 x 600 window titled
+# "Velmora【体験版】 - Version1.00" must show black on the white screen; Esc
+# must bring up the question captioned "終了確認"; Enter answers Yes, and the
+# program must end with status 0 having written an 89,632-byte config/conf.dat.
+# Screenshots (PNG) are left in the output directory. Exits 77 (skipped) when
+# the X tools are missing; every wait is bounded.
+set -u
+app=$1
+helper=$2
+out=$3
+
+skip() {
+    echo "SKIPPED: $1"
+    exit 77
+}
+command -v xvfb-run >/dev/null 2>&1 || skip "xvfb-run not found (install xvfb to run the desktop smoke test)"
+command -v xwd >/dev/null 2>&1 || skip "xwd not found (install x11-apps)"
+command -v timeout >/dev/null 2>&1 || skip "timeout not found"
+[ -n "$helper" ] && [ -x "$helper" ] || skip "the X11 helper was not built (libx11-dev missing)"
+
+if [ "${SMOKE_INSIDE:-}" != 1 ]; then
+    mkdir -p "$out"
+    rm -rf "$out/program" "$out"/*.xwd "$out"/*.png "$out/result"
+    SMOKE_INSIDE=1 timeout -k 5 120 xvfb-run -a -s "-screen 0 1024x768x24 -wr -nolisten tcp" \
+        sh "$0" "$app" "$helper" "$out"
+    status=$?
+    [ $status -eq 124 ] && echo "FAILED: the desktop smoke test timed out"
+    exit $status
+fi
+
+fail() {
+    echo "FAILED: $1" | tee -a "$out/result"
+    [ -n "${pid:-}" ] && kill -9 "$pid" 2>/dev/null
+    exit 1
+}
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+export LANG=C.UTF-8
+unset DRESMUL_HEADLESS
+
+program="$out/program"
+mkdir -p "$program/save" "$program/config"
+cp "$app" "$program/dresmul" || fail "could not copy the program"
+(cd / && "$program/dresmul" >"$out/app.log" 2>&1) &
+pid=$!
+
+title="Velmora【体験版】 - Version1.00"
+geometry=$(timeout 30 "$helper" wait "$title" 25) || fail "no window titled \"$title\": $(cat "$out/app.log")"
+set -- $geometry
+echo "window at $1,$2 size $3x$4" >>"$out/result"
+[ "$3" = 800 ] && [ "$4" = 600 ] || fail "the client area is $3x$4, not 800x600"
+sleep 0.5
+xwd -root -silent >"$out/window.xwd" || fail "xwd failed"
+timeout 10 "$helper" png "$out/window.xwd" "$out/window.png"
+timeout 10 "$helper" black "$out/window.xwd" "$1" "$2" "$3" "$4" >>"$out/result" ||
+    fail "the window is not black: $(tail -1 "$out/result")"
+[ -e "$program/config/conf.dat" ] && fail "the settings file exists before the exit"
+
+# Esc asks the quit question.
+timeout 10 "$helper" key "$title" Escape || fail "could not send Esc"
+timeout 20 "$helper" wait "終了確認" 15 >"$out/box.geometry" || fail "no question box captioned 終了確認"
+sleep 0.5
+xwd -root -silent >"$out/question.xwd" || fail "xwd failed"
+timeout 10 "$helper" png "$out/question.xwd" "$out/question.png"
+echo "question box at $(cat "$out/box.geometry")" >>"$out/result"
+
+# Enter presses the default button, Yes.
+timeout 10 "$helper" key "終了確認" Return || fail "could not answer the question"
+i=0
+while kill -0 "$pid" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt 150 ] && fail "the program did not end after Yes"
+    sleep 0.1
+done
+wait "$pid"
+status=$?
+pid=""
+[ $status -eq 0 ] || fail "exit status $status: $(cat "$out/app.log")"
+size=$(wc -c <"$program/config/conf.dat" 2>/dev/null) || fail "no config/conf.dat after the exit"
+[ "$size" -eq 89632 ] || fail "config/conf.dat holds $size bytes, not 89632"
+echo "PASSED: window \"$title\" 800x600 black, Esc asked, Yes ended with status 0, conf.dat $size bytes" |
+    tee -a "$out/result"
+exit 0

@@ -1,0 +1,14 @@
+# The game program on the desktop under Xvfb, with the window tests' X11 helper.
+pkg_check_modules(GAME_SMOKE_X11 QUIET x11)
+if(GAME_SMOKE_X11_FOUND AND (NOT DRESMUL_TEST_FOLDERS OR "window" IN_LIST DRESMUL_TEST_FOLDERS))
+  set(game_smoke_helper $<TARGET_FILE:window_smoke_x11>)
+else()
+  set(game_smoke_helper "")
+endif()
+add_test(NAME game.DesktopSmoke
+  COMMAND sh ${dir}/desktop/run_game_smoke.sh $<TARGET_FILE:dresmul> "${game_smoke_helper}"
+          ${CMAKE_BINARY_DIR}/game-desktop-smoke)
+set_tests_properties(game.DesktopSmoke PROPERTIES
+  LABELS "game;desktop"
+  SKIP_RETURN_CODE 77
+  TIMEOUT 150)

@@ -1,0 +1,108 @@
+#include "tests/support/ScriptHarness.h"
+
+#include "frame/InputManager.h"
+#include "frame/ShiftJisText.h"
+#include "game/SystemMotions.h"
+#include "graphics/LayerSet.h"
+#include "graphics/MotionTrackList.h"
+#include "platform/WindowServices.h"
+#include "script/ScriptCommand.h"
+#include "script/ScriptContext.h"
+#include "script/VariableStore.h"
+#include "tests/support/HeadlessDevice.h"
+
+#include <cstring>
+
+namespace testsupport {
+
+void ScriptHarness::SetUp()
+{
+    WindowFixture::SetUp();
+    scratch_ = std::make_unique<ScratchDirectory>();
+    session_ = std::make_unique<GameSession>();
+    previousSession_ = GameSession::current();
+    GameSession::setCurrent(session_.get());
+    ASSERT_NO_FATAL_FAILURE(createTestWindow("dresmulScriptHarness", "script harness", &window_));
+    ASSERT_NO_FATAL_FAILURE(createHeadlessDevice(window_, &direct3D_, &device_));
+
+    GameSession& s = *session_;
+    s.variables = new VariableStore;
+    s.motionTracks = new MotionTrackList;
+    defineSystemMotions(*s.motionTracks);
+    s.input = new InputManager(window_);
+    s.gameLayers = new LayerSet(device_, 800, 600, &s.mouse, 0);
+    std::memset(&s.gameState, 0, sizeof s.gameState);
+    std::memset(&s.systemData, 0, sizeof s.systemData);
+    s.systemData.setSettingDefaults();
+}
+
+void ScriptHarness::TearDown()
+{
+    if (session_) {
+        GameSession& s = *session_;
+        for (ScriptContext* context : s.scriptStack) delete context;
+        s.scriptStack.clear();
+        delete s.gameLayers;
+        delete s.input;
+        delete s.motionTracks;
+        delete s.variables;
+        s.gameLayers = nullptr;
+        s.input = nullptr;
+        s.motionTracks = nullptr;
+        s.variables = nullptr;
+    }
+    if (device_ != nullptr) device_->Release();
+    if (direct3D_ != nullptr) direct3D_->Release();
+    if (window_ != nullptr) DestroyWindow(window_);
+    device_ = nullptr;
+    direct3D_ = nullptr;
+    window_ = nullptr;
+    GameSession::setCurrent(previousSession_);
+    session_.reset();
+    scratch_.reset();
+    WindowFixture::TearDown();
+}
+
+ScriptContext* ScriptHarness::makeContext(const char* path)
+{
+    GameSession& s = *session_;
+    auto* context = new ScriptContext(window_, path, path, SCRIPT_TOP, s.gameLayers, 0, &s.mouse, s.input,
+                                      s.variables, s.motionTracks);
+    context->runState = RUN_ACTIVE;
+    s.scriptStack.push_back(context);
+    return context;
+}
+
+int ScriptHarness::runCall(ScriptContext* context, std::initializer_list<std::string> lines)
+{
+    callError_.clear();
+    lastCommandResult_ = COMMAND_NEXT;
+    context->paramsThisCall = 0;
+    for (const std::string& text : lines) {
+        ++context->linesRead;
+        ++context->lineNumber;
+        char line[256] = {};
+        std::strncpy(line, text.c_str(), sizeof line - 1);
+        replaceAll(line, "\t", "");
+        replaceAll(line, " ", "");
+        if (line[0] != '#') continue;
+        char* end = line + 1;
+        while (isAlphanumeric(*end) || *end == '_') ++end;
+        if (*end == '\0') {
+            callError_.raise(*context, ERR_INVALID_COMMAND);
+            break;
+        }
+        const ScriptCommandEntry* command = findScriptCommand(std::string_view(line + 1, end - (line + 1)));
+        if (command == nullptr) continue;
+        lastCommandResult_ = command->run(*context, end, callError_);
+        if (lastCommandResult_ != COMMAND_NEXT) break;
+    }
+    if (callError_.failed()) {
+        reportScriptError(callError_);
+        return -1;
+    }
+    context->paramsThisCall = 0;
+    return 0;
+}
+
+}  // namespace testsupport

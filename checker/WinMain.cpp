@@ -3,6 +3,8 @@
 #include "checker/CheckerFrame.h"
 #include "platform/GameKit.h"
 
+namespace checker {
+
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand)
 {
     gamekit::Initializer initializer(instance, previousInstance, commandLine, showCommand);
@@ -10,3 +12,5 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
     if (gamekit::checkSingleInstance("", &holder)) gamekit::run(new CheckerFrame);
     return 0;
 }
+
+}  // namespace checker

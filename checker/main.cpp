@@ -5,5 +5,5 @@
 int main()
 {
     char noArguments[] = "";
-    return WinMain(GetModuleHandleA(nullptr), nullptr, noArguments, SW_SHOWNORMAL);
+    return checker::WinMain(GetModuleHandleA(nullptr), nullptr, noArguments, SW_SHOWNORMAL);
 }

@@ -79,7 +79,7 @@ void RunningCheckerFixture::startChecker()
 {
     driver.start([] {
         char noArguments[] = "";
-        return WinMain(GetModuleHandleA(nullptr), nullptr, noArguments, SW_SHOWNORMAL);
+        return checker::WinMain(GetModuleHandleA(nullptr), nullptr, noArguments, SW_SHOWNORMAL);
     });
 }
 

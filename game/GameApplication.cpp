@@ -12,20 +12,12 @@
 #include "platform/ShiftJis.h"
 #include "platform/SystemQueries.h"
 #include "script/CyclicCounter.h"
+#include "script/ScriptContext.h"
+#include "script/VariableStore.h"
 
 #include <cstdio>
 #include <cstring>
 
-// The script engine's classes are deleted here once they exist; until then no
-// context or variable store can have been made.
-#if __has_include("script/ScriptContext.h")
-#include "script/ScriptContext.h"
-#define GAME_HAS_SCRIPT_CONTEXT 1
-#endif
-#if __has_include("script/VariableStore.h")
-#include "script/VariableStore.h"
-#define GAME_HAS_VARIABLE_STORE 1
-#endif
 
 GameApplication application;
 
@@ -554,13 +546,9 @@ void GameApplication::deleteEverything()
     deleteAndClear(saveListLayers);
     deleteAndClear(motionTracks);
 
-#ifdef GAME_HAS_SCRIPT_CONTEXT
     for (ScriptContext*& context : scriptStack) deleteAndClear(context);
-#endif
     scriptStack.clear();
-#ifdef GAME_HAS_VARIABLE_STORE
     deleteAndClear(variables);
-#endif
     if (backlogCounter != nullptr) {
         deleteCyclicCounter(backlogCounter);
         backlogCounter = nullptr;

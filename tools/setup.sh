@@ -6,7 +6,7 @@ set -eu
 PACKAGES="build-essential cmake pkg-config libsdl2-dev libvorbis-dev libpng-dev \
 libjpeg62-turbo-dev libgif-dev libfreetype-dev libfontconfig-dev \
 fonts-ipafont-gothic fonts-ipafont-mincho googletest libgtest-dev libgmock-dev \
-libbenchmark-dev xvfb xauth x11-apps xfonts-base"
+libbenchmark-dev xvfb xauth x11-apps xfonts-base espeak-ng"
 
 missing=""
 for p in $PACKAGES; do

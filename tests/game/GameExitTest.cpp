@@ -12,12 +12,8 @@
 
 #include <gtest/gtest.h>
 
-// The script engine's contexts, once this build has them.
-#if __has_include("script/ScriptContext.h") && __has_include("script/VariableStore.h")
 #include "script/ScriptContext.h"
 #include "script/VariableStore.h"
-#define GAME_TEST_HAS_SCRIPT_CONTEXT 1
-#endif
 
 #include <algorithm>
 #include <cstring>
@@ -108,9 +104,6 @@ TEST_F(GameExitTest, QuittingWritesTheWholeSettingsBlockAndFreesEverything)
 
 TEST_F(GameExitTest, ThreeStackedScriptContextsAreDeletedExactlyOnce)
 {
-#ifndef GAME_TEST_HAS_SCRIPT_CONTEXT
-    GTEST_SKIP() << "this build has no script contexts";
-#else
     ASSERT_NO_FATAL_FAILURE(startWithEveryObject());
     GameApplication& g = game();
     g.variables = new VariableStore();
@@ -126,7 +119,6 @@ TEST_F(GameExitTest, ThreeStackedScriptContextsAreDeletedExactlyOnce)
     EXPECT_EQ(g.variables, nullptr);
     EXPECT_EQ(harness().directory().read("config/conf.dat").size(), 89632u);
     // A double delete or a context left behind shows under the address and leak sanitizers.
-#endif
 }
 
 TEST_F(GameExitTest, TheStreamReadersTemporaryFilesGoWithTheExit)

@@ -11,4 +11,5 @@ add_test(NAME game.DesktopSmoke
 set_tests_properties(game.DesktopSmoke PROPERTIES
   LABELS "game;desktop"
   SKIP_RETURN_CODE 77
+  RESOURCE_LOCK desktop
   TIMEOUT 150)

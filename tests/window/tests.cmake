@@ -16,4 +16,5 @@ add_test(NAME window.DesktopSmoke
 set_tests_properties(window.DesktopSmoke PROPERTIES
   LABELS "window;desktop"
   SKIP_RETURN_CODE 77
+  RESOURCE_LOCK desktop
   TIMEOUT 150)

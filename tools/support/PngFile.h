@@ -13,4 +13,8 @@ namespace toolsupport {
 bool writePngFile(const std::string& hostPath, int width, int height, const std::uint32_t* pixels, int pitchPixels,
                   bool withAlpha);
 
+// The same PNG as bytes in memory; empty on failure. The bytes depend only on
+// the pixels and the flags.
+std::string encodePng(int width, int height, const std::uint32_t* pixels, int pitchPixels, bool withAlpha);
+
 }  // namespace toolsupport

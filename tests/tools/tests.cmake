@@ -1,0 +1,6 @@
+# The demo-data tests read the program directory the build makes beside
+# dresmul and run the builder again into scratch directories.
+add_dependencies(tests_tools demo_data)
+target_compile_definitions(tests_tools PRIVATE
+    DEMO_BUILDER="$<TARGET_FILE:make_demo_data>"
+    DEMO_PROGRAM_DIRECTORY="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")

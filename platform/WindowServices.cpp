@@ -1,6 +1,7 @@
 #include "platform/WindowServices.h"
 
 #include "platform/FaultRegistry.h"
+#include "platform/GdiBitmaps.h"
 #include "platform/GdiDrawing.h"
 #include "platform/Headless.h"
 #include "platform/Rectangles.h"
@@ -630,6 +631,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     RECT client{};
     std::string title;
     bool topLevel = false;
+    HICON icon = nullptr;
     {
         std::lock_guard<std::mutex> guard(s.lock);
         auto c = s.classes.find(lowerAscii(className));
@@ -651,6 +653,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         auto w = std::make_unique<WindowRecord>();
         w->id = s.nextId++;
         w->proc = c->second.record.lpfnWndProc;
+        icon = c->second.record.hIconSm != nullptr ? c->second.record.hIconSm : c->second.record.hIcon;
         w->className = c->second.name;
         w->title = windowName ? windowName : "";
         w->style = style & ~WS_VISIBLE;
@@ -682,6 +685,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
             destroyLocked(s, toId(handle), &none);
             return nullptr;
         }
+        if (const platform::resources::Picture* picture = platform::resources::iconPicture(icon))
+            platform::display::setIcon(native, picture->pixels.data(), picture->width, picture->height);
         std::lock_guard<std::mutex> guard(s.lock);
         if (WindowRecord* w = findLocked(s, handle)) w->native = native;
     }

@@ -76,18 +76,24 @@ protected:
         return idle ? checker : nullptr;
     }
 
-    static std::vector<Row> rows(CheckerApplication* checker)
+    static std::vector<Row> rows(const std::vector<TreeRow>& tree)
     {
         std::vector<Row> out;
-        for (const TreeRow& row : platform::controls::treeRows(checker->treeView))
-            out.push_back(Row{row.depth, platform::sjisToUtf8(row.text), row.image});
+        for (const TreeRow& row : tree) out.push_back(Row{row.depth, platform::sjisToUtf8(row.text), row.image});
         return out;
+    }
+    static std::vector<Row> rows(CheckerApplication* checker)
+    {
+        return rows(platform::controls::treeRows(checker->treeView));
     }
 
     // The lines of one category (without its root), found by the root's text.
     static std::vector<Row> category(CheckerApplication* checker, const std::string& root)
     {
-        std::vector<Row> all = rows(checker);
+        return category(rows(checker), root);
+    }
+    static std::vector<Row> category(const std::vector<Row>& all, const std::string& root)
+    {
         std::vector<Row> out;
         bool inside = false;
         for (const Row& row : all) {
@@ -344,21 +350,19 @@ TEST_F(CheckListTest, DirectX70ToldBuildsTheListAndCloses)
 {
     setup->set(7, 0, 700);
     startChecker();
-    CheckerApplication* checker = nullptr;
-    ASSERT_TRUE(driver.runUntil([&] {
-        checker = checkertest::runningChecker();
-        return checker != nullptr && checker->treeView != nullptr;
-    }));
+    ASSERT_TRUE(driver.runToEnd());
+    EXPECT_EQ(driver.result(), 0);
+    // The list as it was when it was built.
+    std::vector<Row> list = rows(checkertest::listAtRepaint());
     std::vector<Row> expected = {
         {1, "バージョン：DirectX7.0(4.07.0000.0700)", 3},
         {1, "Status：■ DirectXが動作環境外です。最新版をインストールして下さい。 ■", 3},
     };
-    EXPECT_EQ(category(checker, "【DirectX】"), expected);
-    EXPECT_EQ(rows(checker).size(), 21u);
+    EXPECT_EQ(category(list, "【DirectX】"), expected);
+    EXPECT_EQ(list.size(), 21u);
+    EXPECT_EQ(checkertest::framesOf(WM_NCCREATE, ID_EXIT_BUTTON), (std::vector<long>{129}));
     ASSERT_EQ(checkertest::boxes().size(), 1u);
     EXPECT_EQ(checkertest::boxes()[0].text, checkertest::sjis::directXMessage("7.0", "7.0a"));
-    ASSERT_TRUE(driver.runToEnd());
-    EXPECT_EQ(driver.result(), 0);
     EXPECT_EQ(checkertest::framesOf(WM_COMMAND, 0, CMD_BUILD_CHECKLIST), (std::vector<long>{129}));
     EXPECT_TRUE(checkertest::framesOf(WM_NCCREATE, ID_START_BUTTON).empty());
     EXPECT_TRUE(platform::shell::launches().empty());
@@ -372,7 +376,7 @@ TEST_F(CheckListTest, TheExitQuestionNoKeepsYesEnds)
     HWND exit = checker->exitButton;
     platform::msgbox::queueAnswer(IDNO);
     testsupport::FrameDriver::post(exit, BM_CLICK);
-    ASSERT_TRUE(driver.runFrames(5));
+    ASSERT_TRUE(checkertest::runToFrame(driver, gamekit::currentFrameNumber() + 5));
     ASSERT_FALSE(driver.finished());
     checkertest::Box question{platform::sjisText("終了しますか？"), platform::sjisText("終了確認"),
                               MB_YESNO | MB_DEFBUTTON2 | MB_TOPMOST};
@@ -458,7 +462,7 @@ TEST_F(CheckListTest, PaintingFollowsTheState)
     // With a warning on the list, the white and the cyan texts, and no black one.
     memory->record.ullTotalPhys = 192 * MiB;
     ASSERT_NE(runToStartButton(), nullptr);
-    ASSERT_TRUE(driver.runFrames(2));
+    ASSERT_TRUE(checkertest::runToFrame(driver, gamekit::currentFrameNumber() + 2));
     EXPECT_GT(countColour(window, title, 0xFFFFFF), 20);
     EXPECT_GT(countColour(window, legend, 0x00FFFF), 20);
     EXPECT_EQ(platform::windows::surfacePixel(window, 2, 470), corner);

@@ -1,16 +1,34 @@
 #include "script/ScriptCommand.h"
 
+#include "script/FlowCommands.h"
+#include "script/SubScriptCommands.h"
+#include "script/SystemCommands.h"
 #include "script/VariableCommands.h"
 
 namespace {
 
+// In the order of the language's command table.
 constexpr ScriptCommandEntry kCommands[] = {
+    {"LabelJump", runLabelJump},
+    {"ELSE", runElse},
+    {"ENDIF", runEndIf},
+    {"IF", runIf},
     {"CGFlag", runCGFlag},
     {"SCEFlag", runSCEFlag},
     {"VarSet", runVarSet},
     {"VarStr", runVarStr},
     {"VarNum", runVarNum},
+    {"ScpCall", runScpCall},
+    {"ExitScp", runExitScp},
     {"HlmFlag", runHlmFlag},
+    {"DeleteScp", runDeleteScp},
+    {"InputWait2", runInputWait2},
+    {"MovieLoad", runMovieLoad},
+    {"MsgBox", runMsgBox},
+    {"ScpProcess", runScpProcess},
+    {"IFMode", runIFMode},
+    {"TitleBack", runTitleBack},
+    {"SetCaption", runSetCaption},
 };
 
 }  // namespace

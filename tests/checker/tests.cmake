@@ -21,4 +21,5 @@ add_test(NAME checker.Desktop
 set_tests_properties(checker.Desktop PROPERTIES
   LABELS "checker;desktop"
   SKIP_RETURN_CODE 77
+  RESOURCE_LOCK desktop
   TIMEOUT 150)

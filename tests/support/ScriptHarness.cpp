@@ -8,9 +8,12 @@
 #include "platform/WindowServices.h"
 #include "script/ScriptCommand.h"
 #include "script/ScriptContext.h"
+#include "script/ScriptInterpreter.h"
+#include "script/ScriptLine.h"
 #include "script/VariableStore.h"
 #include "tests/support/HeadlessDevice.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace testsupport {
@@ -31,6 +34,12 @@ void ScriptHarness::SetUp()
     defineSystemMotions(*s.motionTracks);
     s.input = new InputManager(window_);
     s.gameLayers = new LayerSet(device_, 800, 600, &s.mouse, 0);
+    s.interfaceLayers = new LayerSet(device_, 800, 600, &s.mouse, 0);
+    for (int i = 0; i < kInterfaceLayers; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "bar%d", i);
+        s.interfaceLayers->createImageLayer(name, 32, 32);
+    }
     std::memset(&s.gameState, 0, sizeof s.gameState);
     std::memset(&s.systemData, 0, sizeof s.systemData);
     s.systemData.setSettingDefaults();
@@ -43,10 +52,12 @@ void ScriptHarness::TearDown()
         for (ScriptContext* context : s.scriptStack) delete context;
         s.scriptStack.clear();
         delete s.gameLayers;
+        delete s.interfaceLayers;
         delete s.input;
         delete s.motionTracks;
         delete s.variables;
         s.gameLayers = nullptr;
+        s.interfaceLayers = nullptr;
         s.input = nullptr;
         s.motionTracks = nullptr;
         s.variables = nullptr;
@@ -73,6 +84,29 @@ ScriptContext* ScriptHarness::makeContext(const char* path)
     return context;
 }
 
+ScriptContext* ScriptHarness::scriptContext(const std::string& bytes, const char* path)
+{
+    scratch_->write(path, bytes);
+    return makeContext(path);
+}
+
+std::string ScriptHarness::crlf(std::initializer_list<std::string> lines)
+{
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+std::vector<int> ScriptHarness::callsUntilError(ScriptContext* context, int limit)
+{
+    std::vector<int> results;
+    while (static_cast<int>(results.size()) < limit) {
+        results.push_back(runUntilWait(context));
+        if (results.back() == -1) break;
+    }
+    return results;
+}
+
 int ScriptHarness::runCall(ScriptContext* context, std::initializer_list<std::string> lines)
 {
     callError_.clear();
@@ -81,20 +115,11 @@ int ScriptHarness::runCall(ScriptContext* context, std::initializer_list<std::st
     for (const std::string& text : lines) {
         ++context->linesRead;
         ++context->lineNumber;
-        char line[256] = {};
+        char line[kScriptLineSize] = {};
         std::strncpy(line, text.c_str(), sizeof line - 1);
-        replaceAll(line, "\t", "");
-        replaceAll(line, " ", "");
+        removeSpaces(line);
         if (line[0] != '#') continue;
-        char* end = line + 1;
-        while (isAlphanumeric(*end) || *end == '_') ++end;
-        if (*end == '\0') {
-            callError_.raise(*context, ERR_INVALID_COMMAND);
-            break;
-        }
-        const ScriptCommandEntry* command = findScriptCommand(std::string_view(line + 1, end - (line + 1)));
-        if (command == nullptr) continue;
-        lastCommandResult_ = command->run(*context, end, callError_);
+        lastCommandResult_ = runCommandLine(*context, line, callError_);
         if (lastCommandResult_ != COMMAND_NEXT) break;
     }
     if (callError_.failed()) {

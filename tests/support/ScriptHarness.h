@@ -1,7 +1,7 @@
 // Fixture of the script-engine tests: a game session registered as the
 // current one with a fresh variable store, the motion-track list holding the
-// fifteen system motions, an empty game layer set on a headless 800 x 600
-// device, a zeroed game-state block and the default settings; a scratch
+// fifteen system motions, an empty game layer set and an interface set of ten
+// layers "bar0" to "bar9" on a headless 800 x 600 device, a zeroed game-state block and the default settings; a scratch
 // directory as the current directory for script files; contexts made the way
 // the game screen makes them; command lines run the way the interpreter runs
 // them; and the message boxes shown, captured by the platform's log.
@@ -22,9 +22,14 @@
 namespace testsupport {
 
 class ScriptHarness : public WindowFixture {
+public:
+    // The lines joined, each ended by CR LF.
+    static std::string crlf(std::initializer_list<std::string> lines);
+
 protected:
     // The script file a context reads unless a test names another.
     static constexpr const char* kScriptPath = "data/scp/test.txt";
+    static constexpr int kInterfaceLayers = 10;
 
     void SetUp() override;
     void TearDown() override;
@@ -33,6 +38,7 @@ protected:
     VariableStore& variables() { return *session_->variables; }
     MotionTrackList& motions() { return *session_->motionTracks; }
     LayerSet& gameLayers() { return *session_->gameLayers; }
+    LayerSet& interfaceLayers() { return *session_->interfaceLayers; }
     HWND window() const { return window_; }
     const ScratchDirectory& scratch() const { return *scratch_; }
 
@@ -41,6 +47,11 @@ protected:
     // session's mouse, input, variables and motions; RUN_ACTIVE, and pushed
     // on the session's script stack (deleted with the harness).
     ScriptContext* makeContext(const char* path = kScriptPath);
+    // Writes the bytes as the script file at path, then makes a context on it.
+    ScriptContext* scriptContext(const std::string& bytes, const char* path = kScriptPath);
+    // Interpreter calls on the context, up to limit of them, until one gives
+    // -1; their results in order.
+    static std::vector<int> callsUntilError(ScriptContext* context, int limit);
 
     // Runs command lines as one interpreter call would: the sequence counter
     // starts at 0; each line counts one line read, loses its spaces and tabs

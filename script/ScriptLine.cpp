@@ -1,0 +1,66 @@
+#include "script/ScriptLine.h"
+
+#include "frame/DataFile.h"
+#include "frame/ShiftJisText.h"
+#include "script/ScriptContext.h"
+#include "script/ScriptError.h"
+
+bool readScriptLine(ScriptContext& context, char (&line)[kScriptLineSize], ScriptCallError& error)
+{
+    line[0] = '\0';
+    int result = context.reader != nullptr ? context.reader->readLine(line, kScriptLineSize)
+                                           : static_cast<int>(DataFile::READ_NOTHING_LOADED);
+    ++context.linesRead;
+    ++context.lineNumber;
+    switch (result) {
+    case DataFile::READ_OK: return true;
+    case DataFile::READ_END: error.raise(context, ERR_END_OF_SCRIPT); break;
+    case DataFile::READ_FULL: error.raise(context, ERR_LINE_TOO_LONG); break;
+    default: error.raise(context, ERR_FILE_NOT_READ); break;
+    }
+    line[0] = '\0';
+    return false;
+}
+
+bool isBlankOrComment(const char* line)
+{
+    return line[0] == '\0' || line[0] == '\n' || (line[0] == '\r' && line[1] == '\n') ||
+           (line[0] == '/' && line[1] == '/');
+}
+
+bool endsBlock(const char* line) { return line[0] == '}' || line[0] == ';'; }
+
+void removeSpaces(char* line)
+{
+    replaceAll(line, "\t", "");
+    replaceAll(line, " ", "");
+}
+
+bool scanLineName(ScriptContext& context, char* line, std::string_view* name, char** rest, ScriptCallError& error)
+{
+    char* start = line + 1;
+    char* end = start;
+    while (isAlphanumeric(*end) || *end == '_') ++end;
+    if (*end == '\0') {
+        error.raise(context, ERR_INVALID_COMMAND);
+        return false;
+    }
+    *name = std::string_view(start, static_cast<std::size_t>(end - start));
+    *rest = end;
+    return true;
+}
+
+bool readBlockLine(ScriptContext& context, char (&line)[kScriptLineSize], bool* ended, ScriptCallError& error)
+{
+    *ended = false;
+    for (;;) {
+        if (!readScriptLine(context, line, error)) return false;
+        if (isBlankOrComment(line)) continue;
+        if (endsBlock(line)) {
+            *ended = true;
+            return true;
+        }
+        removeSpaces(line);
+        return true;
+    }
+}

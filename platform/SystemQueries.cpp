@@ -178,14 +178,6 @@ LCID GetUserDefaultLCID()
     return lcidFromLocaleName(localeVariable("LC_MESSAGES"));
 }
 
-HDC GetDC(HWND /*window*/)
-{
-    static char screen;
-    return reinterpret_cast<HDC>(&screen);
-}
-
-int ReleaseDC(HWND /*window*/, HDC /*dc*/) { return 1; }
-
 int GetDeviceCaps(HDC /*dc*/, int index)
 {
     switch (index) {

@@ -64,6 +64,8 @@ LCID GetUserDefaultLCID();
 
 constexpr int BITSPIXEL = 12;
 constexpr int PLANES = 14;
+// GetDC(nullptr) is the screen's context; a window's context draws on the
+// window's surface (platform/WindowPainting.h) until it is released.
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
 // BITSPIXEL and PLANES of the screen DC (null or GetDC(nullptr)).

@@ -90,7 +90,7 @@ TEST_F(PlayScriptTest, WithoutADisplayItSaysWhatToDoAndStopsAtOnce)
     EXPECT_FALSE(scratch.exists("build"));
 }
 
-TEST_F(PlayScriptTest, HeadlessPlayIsRefusedInOneLine)
+TEST_F(PlayScriptTest, HeadlessPlayWithoutAnInputFileIsRefusedInOneLine)
 {
     for (const char* display : {"DISPLAY=:99", ""}) {
         ScriptRun run = play(std::string(display) + " DRESMUL_HEADLESS=1");

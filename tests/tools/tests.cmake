@@ -6,3 +6,6 @@ target_compile_definitions(tests_tools PRIVATE
     DEMO_BUILDER="$<TARGET_FILE:make_demo_data>"
     DEMO_PROGRAM_DIRECTORY="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
     DRESMUL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+# The playthrough tests run the driver program on the demo data.
+add_dependencies(tests_tools playthrough)
+target_compile_definitions(tests_tools PRIVATE PLAYTHROUGH="$<TARGET_FILE:playthrough>")

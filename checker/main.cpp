@@ -1,5 +1,9 @@
 // The environment checker's entry point.
+#include "checker/WinMain.h"
+#include "platform/WindowServices.h"
+
 int main()
 {
-    return 0;
+    char noArguments[] = "";
+    return checker::WinMain(GetModuleHandleA(nullptr), nullptr, noArguments, SW_SHOWNORMAL);
 }

@@ -239,8 +239,9 @@ BOOL DeleteDC(HDC dc);
 // Selects a font into the context and returns the one it replaces; null for an
 // unknown context or object.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
-// Deletes a font; FALSE for an unknown handle and for a font still selected
-// into a context. Stock objects are never deleted (the call succeeds).
+// Deletes a font or a brush (platform/GdiDrawing.h); FALSE for an unknown
+// handle and for a font still selected into a context. Stock objects are
+// never deleted (the call succeeds).
 BOOL DeleteObject(HGDIOBJ object);
 // The stock fonts and stock brushes (a brush is only a handle: the window
 // class background); null for the other stock objects.

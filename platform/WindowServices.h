@@ -6,6 +6,15 @@
 // wheel and movement in client coordinates, keys, WM_CLOSE from the title
 // bar, focus and activation). SIGTERM and SIGINT end the program through
 // WM_QUIT while a top-level window exists.
+//
+// Child windows (WS_CHILD, with a window of ours as parent) live inside
+// their top-level window: their rectangle is in the parent's client
+// coordinates, pointer messages go to the child under the pointer (or to the
+// window holding the capture) in its own client coordinates, and the
+// system's control classes ("BUTTON", the progress bar and the tree view,
+// platform/CommonControls.h) need no registration. Painting follows the
+// update regions (platform/WindowPainting.h): WM_PAINT is made when nothing
+// else waits, parents before their children.
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -37,9 +46,12 @@ constexpr UINT WM_KILLFOCUS = 0x0008;
 constexpr UINT WM_SETTEXT = 0x000C;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_ERASEBKGND = 0x0014;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_SHOWWINDOW = 0x0018;
 constexpr UINT WM_ACTIVATEAPP = 0x001C;
+constexpr UINT WM_SETFONT = 0x0030;
+constexpr UINT WM_GETFONT = 0x0031;
 constexpr UINT WM_NCCREATE = 0x0081;
 constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
@@ -140,6 +152,8 @@ constexpr int SM_CYFRAME = 33;
 constexpr int SM_CXEDGE = 45;
 constexpr int SM_CYEDGE = 46;
 
+constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
+
 constexpr int GWL_STYLE = -16;
 constexpr int GWL_EXSTYLE = -20;
 
@@ -234,6 +248,9 @@ struct WNDCLASSEXA {
     HICON hIconSm;
 };
 
+constexpr WPARAM MAKEWPARAM(WORD lo, WORD hi) { return static_cast<WPARAM>(MAKELONG(lo, hi)); }
+constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) { return static_cast<LPARAM>(MAKELONG(lo, hi)); }
+
 inline LPSTR MAKEINTRESOURCEA(WORD id) { return reinterpret_cast<LPSTR>(static_cast<std::uintptr_t>(id)); }
 inline LPCSTR const IDC_ARROW = reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(32512));
 
@@ -247,13 +264,23 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 
 // Fault "CreateWindowExA" makes creation fail. The size is the outer size;
-// the client area is the outer size less the fixed frame of the style.
+// the client area is the outer size less the fixed frame of the style. For a
+// child window the menu argument is its control id.
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+// Widens a client rectangle to the window rectangle of the style (the same fixed frame).
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL hasMenu, DWORD exStyle);
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
+BOOL IsWindowVisible(HWND window);
+// A child's parent; null for a top-level window.
+HWND GetParent(HWND window);
+int GetDlgCtrlID(HWND child);
+int GetClassNameA(HWND window, LPSTR name, int capacity);
+HWND GetDlgItem(HWND parent, int controlId);
 HWND GetDesktopWindow();
 BOOL ShowWindow(HWND window, int command);
+// Sends WM_PAINT at once when the window has an invalid part.
 BOOL UpdateWindow(HWND window);
 BOOL SetWindowTextA(HWND window, LPCSTR text);
 int GetWindowTextA(HWND window, LPSTR text, int capacity);
@@ -287,6 +314,10 @@ LRESULT DispatchMessageA(const MSG* msg);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
+// Pointer messages go to this window (in its client coordinates) until released.
+HWND SetCapture(HWND window);
+BOOL ReleaseCapture();
+HWND GetCapture();
 BOOL IsDialogMessageA(HWND dialog, MSG* msg);
 
 HACCEL CreateAcceleratorTableA(const ACCEL* entries, int count);
@@ -301,6 +332,11 @@ namespace platform::windows {
 // is empty (the frame driver of the tests moves the virtual clock here).
 using IdleHook = void (*)();
 void setIdleHook(IdleHook hook);
+
+// Called on the delivering thread with every message a window procedure is
+// about to get (sent or dispatched), for tests that follow the traffic.
+using MessageObserver = void (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void setMessageObserver(MessageObserver observer);
 
 // A window handle standing for another program's window.
 HWND foreignWindow();
@@ -317,8 +353,8 @@ struct WindowInfo {
     bool exists = false;
     std::string title;  // UTF-8
     DWORD style = 0;
-    RECT windowRect{};
-    RECT clientRect{};  // client area in screen coordinates
+    RECT windowRect{};  // a child's in its parent's client coordinates
+    RECT clientRect{};  // client area in screen coordinates (a child's: in its parent's client coordinates)
     bool visible = false;
     bool fullscreen = false;
     int titleChanges = 0;
@@ -328,6 +364,10 @@ std::vector<HWND> topLevelWindows();
 int messagesPending();
 // While a top-level window exists the screen saver and monitor power-off are held off.
 bool screenSaverInhibited();
+// Requests that reached DefWindowProcA to start the screen saver (SC_SCREENSAVE)
+// or to put the monitor into low power or off (SC_MONITORPOWER with lParam 1 or 2).
+int screenSaverStartRequests();
+int monitorPowerDownRequests();
 
 // Destroys every window, unregisters every class and empties the queue
 // (test clean-up between cases).

@@ -18,6 +18,8 @@ class NativeWindow {
 public:
     virtual ~NativeWindow() = default;
     virtual void setTitle(const std::string& titleUtf8) = 0;
+    // The window's icon from 0xAARRGGBB pixels.
+    virtual void setIcon(const std::uint32_t* pixels, int width, int height) = 0;
     // Shows or hides; showing with activate raises the window and gives it the focus.
     virtual void setVisible(bool visible, bool activate) = 0;
     virtual void minimize() = 0;

@@ -20,6 +20,7 @@ public:
     explicit NullWindow(HWND owner) : owner_(owner) {}
 
     void setTitle(const std::string&) override {}
+    void setIcon(const std::uint32_t*, int, int) override {}
     void setVisible(bool visible, bool activate) override
     {
         if (activate) {

@@ -1,18 +1,13 @@
 #include "platform/NamedMutex.h"
 
+#include "platform/posix/AbstractSocket.h"
 #include "platform/FaultRegistry.h"
 #include "platform/FileServices.h"
 #include "platform/KernelObject.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstddef>
-#include <cstring>
-#include <string>
 
 namespace {
 
@@ -39,26 +34,7 @@ private:
 };
 
 // Binds the name; the socket, or -1 with errno EADDRINUSE when someone holds it.
-int bindName(const char* name)
-{
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    sockaddr_un address;
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    // Abstract name (leading NUL), per user.
-    std::string text = "dresmul-mutex-" + std::to_string(::getuid()) + "-" + name;
-    size_t length = std::min(text.size(), sizeof address.sun_path - 2);
-    std::memcpy(address.sun_path + 1, text.data(), length);
-    socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0) {
-        int error = errno;
-        ::close(fd);
-        errno = error;
-        return -1;
-    }
-    return fd;
-}
+int bindName(const char* name) { return platform::sockets::bindAbstract("mutex", name); }
 
 }  // namespace
 

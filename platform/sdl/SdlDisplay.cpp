@@ -27,6 +27,7 @@ public:
     ~SdlWindow() override;
 
     void setTitle(const std::string& titleUtf8) override;
+    void setIcon(const std::uint32_t* pixels, int width, int height) override;
     void setVisible(bool visible, bool activate) override;
     void minimize() override;
     void setBounds(int x, int y, int clientWidth, int clientHeight) override;
@@ -314,6 +315,16 @@ SdlWindow::~SdlWindow()
 }
 
 void SdlWindow::setTitle(const std::string& titleUtf8) { SDL_SetWindowTitle(window, titleUtf8.c_str()); }
+
+void SdlWindow::setIcon(const std::uint32_t* pixels, int width, int height)
+{
+    if (pixels == nullptr) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), width, height, 32,
+                                                           width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
 
 void SdlWindow::setVisible(bool visible, bool activate)
 {

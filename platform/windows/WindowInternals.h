@@ -4,6 +4,11 @@
 
 #include "platform/WinTypes.h"
 
+#include <string>
+#include <vector>
+
+struct HBRUSH__;
+using WindowProcedure = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 namespace platform::backend {
 class NativeWindow;
 }
@@ -32,5 +37,51 @@ bool isFullscreen(HWND window);
 // the box in a child process of that thread); 0 when no box is open. A quit
 // signal then ends the box's process too, so the wait ends.
 void setModalWaiter(long threadId);
+
+// ---- child windows and painting ----
+
+struct WindowFacts {
+    HWND parent = nullptr;  // null for a top-level window
+    DWORD style = 0;        // WS_VISIBLE included
+    RECT rect{};            // outer rectangle: screen, or the parent's client coordinates for a child
+    RECT client{};          // client area in the same coordinates
+    std::uintptr_t controlId = 0;
+    std::string className;
+    HBRUSH__* background = nullptr;  // the class background brush
+};
+bool facts(HWND window, WindowFacts* out);
+// A window's children in the order they were made.
+std::vector<HWND> children(HWND parent);
+
+// Update regions (one bounding box each, client coordinates; null = the whole client area).
+void invalidate(HWND window, const RECT* rect, bool erase);
+void validate(HWND window, const RECT* rect);
+// Takes the region away (BeginPaint); false for an unknown window.
+bool takeUpdate(HWND window, RECT* update, bool* erase);
+bool updateRect(HWND window, RECT* update);
+HWND capture();
+
+// Where a window lies on its top-level window's client area (ChildWindows.cpp):
+// its client area, its whole rectangle and the part of it that its ancestors
+// leave visible. A top-level window's frame is not on it.
+struct Placement {
+    HWND top = nullptr;
+    RECT client{};
+    RECT whole{};
+    RECT visible{};
+};
+bool placement(HWND window, Placement* out);
+
+// The window a pointer message from the desktop for a top-level window goes
+// to when it is taken; the point in the LPARAM is made the target's client
+// coordinates (ChildWindows.cpp).
+HWND routeMouse(HWND window, UINT message, LPARAM* lParam);
+// The procedure of a system control class, null for other names (CommonControls).
+WindowProcedure builtInClass(const char* className);
+
+// The window surfaces (WindowSurface.cpp): shows what was painted since the
+// last call; forgets a top-level window's surface (null: every surface).
+void presentSurfaces();
+void surfaceGone(HWND window);
 
 }  // namespace platform::windows::internal

@@ -1,8 +1,12 @@
 #include "platform/WindowServices.h"
 
 #include "platform/FaultRegistry.h"
+#include "platform/GdiBitmaps.h"
+#include "platform/GdiDrawing.h"
+#include "platform/Rectangles.h"
 #include "platform/ShiftJis.h"
 #include "platform/TimeServices.h"
+#include "platform/WindowPainting.h"
 #include "platform/core/BackEnd.h"
 #include "platform/windows/WindowInternals.h"
 
@@ -62,9 +66,12 @@ struct WindowRecord {
     std::string title;  // Shift-JIS
     DWORD style = 0;
     DWORD exStyle = 0;
-    RECT rect{};  // outer rectangle in screen coordinates
+    RECT rect{};  // outer rectangle: screen coordinates, or the parent's client coordinates for a child
     HWND parent = nullptr;
     HMENU menu = nullptr;
+    std::uintptr_t controlId = 0;  // a child's id (the menu argument of its creation)
+    RECT update{};                 // bounding box of the invalid part, client coordinates
+    bool erase = false;            // the invalid part wants WM_ERASEBKGND first
     bool visible = false;
     bool fullscreen = false;
     int titleChanges = 0;
@@ -72,10 +79,16 @@ struct WindowRecord {
     platform::backend::NativeWindow* native = nullptr;
 };
 
+// A pointer message from the desktop goes to the window under the pointer
+// as things stand when it is taken (a capture set meanwhile counts).
+struct QueuedMessage : MSG {
+    bool pointer = false;
+};
+
 struct State {
     std::mutex lock;
     std::condition_variable posted;
-    std::deque<MSG> queue;
+    std::deque<QueuedMessage> queue;
     bool quitPosted = false;
     int quitCode = 0;
     std::map<std::string, ClassRecord> classes;  // lower-cased names
@@ -90,6 +103,9 @@ struct State {
     std::uintptr_t nextAccelerator = 0x20000;
     std::uintptr_t nextMenu = 0x30000;
     std::map<std::uintptr_t, bool> menus;
+    std::atomic<int> screenSaverStarts{0};
+    std::atomic<int> monitorPowerDowns{0};
+    HWND capture = nullptr;
 };
 
 State& state()
@@ -98,6 +114,16 @@ State& state()
     // destructor still closes its window after the statics of this file are gone.
     static State* instance = new State;
     return *instance;
+}
+
+std::atomic<platform::windows::MessageObserver> messageObserver{nullptr};
+
+LRESULT callProc(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (platform::windows::MessageObserver observer = messageObserver.load()) {
+        observer(window, message, wParam, lParam);
+    }
+    return proc(window, message, wParam, lParam);
 }
 
 bool isTopLevel(const WindowRecord& w)
@@ -132,6 +158,13 @@ RECT clientOf(const WindowRecord& w)
     if (c.right < c.left) c.right = c.left;
     if (c.bottom < c.top) c.bottom = c.top;
     return c;
+}
+
+// The client area in the window's own client coordinates.
+RECT ownClient(const WindowRecord& w)
+{
+    RECT c = clientOf(w);
+    return RECT{0, 0, c.right - c.left, c.bottom - c.top};
 }
 
 // ---- quit signals ----------------------------------------------------------
@@ -230,9 +263,10 @@ WindowRecord* findLocked(State& s, HWND window)
     return it == s.windows.end() ? nullptr : it->second.get();
 }
 
-void postLocked(State& s, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+void postLocked(State& s, HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool pointer = false)
 {
-    MSG m{};
+    QueuedMessage m{};
+    m.pointer = pointer;
     m.hwnd = window;
     m.message = message;
     m.wParam = wParam;
@@ -250,6 +284,14 @@ void activateLocked(State& s, HWND window)
     if (s.foreground == window) return;
     HWND old = s.foreground;
     s.foreground = window;
+    // The program as a whole comes to the front or leaves it: every top-level window learns it first.
+    bool wasOurs = ours(s, old);
+    bool isOurs = ours(s, window);
+    if (wasOurs != isOurs) {
+        for (auto& [id, w] : s.windows) {
+            if (isTopLevel(*w)) postLocked(s, toHandle(id), WM_ACTIVATEAPP, isOurs ? TRUE : FALSE, 0);
+        }
+    }
     if (ours(s, old)) {
         postLocked(s, old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(window));
         postLocked(s, old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
@@ -268,12 +310,13 @@ WNDPROC procOf(HWND window)
     return w ? w->proc : nullptr;
 }
 
-bool findMessageLocked(State& s, MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove)
+bool findMessageLocked(State& s, MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove, bool* pointer)
 {
     for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
         if (window != nullptr && it->hwnd != window) continue;
         if ((filterMin != 0 || filterMax != 0) && (it->message < filterMin || it->message > filterMax)) continue;
         *msg = *it;
+        *pointer = it->pointer;
         if (remove) s.queue.erase(it);
         return true;
     }
@@ -286,16 +329,43 @@ bool findMessageLocked(State& s, MSG* msg, HWND window, UINT filterMin, UINT fil
         if (remove) s.quitPosted = false;
         return true;
     }
+    // Then painting, parents before their children (a child is made after its parent).
+    bool paintWanted = (filterMin == 0 && filterMax == 0) || (filterMin <= WM_PAINT && WM_PAINT <= filterMax);
+    if (s.queue.empty() && paintWanted) {
+        for (auto& [id, w] : s.windows) {
+            if (platform::rects::empty(w->update) || !w->visible) continue;
+            HWND handle = toHandle(id);
+            if (window != nullptr && handle != window) continue;
+            bool shown = true;
+            for (HWND up = w->parent; shown && up != nullptr && ours(s, up); up = findLocked(s, up)->parent) {
+                shown = findLocked(s, up)->visible;
+            }
+            if (!shown) continue;
+            std::memset(msg, 0, sizeof *msg);
+            msg->hwnd = handle;
+            msg->message = WM_PAINT;
+            msg->time = timeGetTime();
+            return true;  // stays until the window is validated
+        }
+    }
     return false;
 }
 
 bool takeMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove)
 {
     platform::backend::display().pumpEvents();
-    State& s = state();
-    std::lock_guard<std::mutex> guard(s.lock);
-    takeSignal(s);
-    return findMessageLocked(s, msg, window, filterMin, filterMax, remove);
+    bool found = false;
+    bool pointer = false;
+    {
+        State& s = state();
+        std::lock_guard<std::mutex> guard(s.lock);
+        takeSignal(s);
+        found = findMessageLocked(s, msg, window, filterMin, filterMax, remove, &pointer);
+    }
+    if (pointer) msg->hwnd = platform::windows::internal::routeMouse(msg->hwnd, msg->message, &msg->lParam);
+    // Nothing left to paint: what was painted is shown.
+    if (!found) platform::windows::internal::presentSurfaces();
+    return found;
 }
 
 void destroyLocked(State& s, std::uintptr_t id, std::vector<platform::backend::NativeWindow*>* natives)
@@ -306,6 +376,7 @@ void destroyLocked(State& s, std::uintptr_t id, std::vector<platform::backend::N
     HWND handle = toHandle(id);
     s.windows.erase(it);
     if (s.foreground == handle) s.foreground = nullptr;
+    if (s.capture == handle) s.capture = nullptr;
     s.queue.erase(std::remove_if(s.queue.begin(), s.queue.end(), [&](const MSG& m) { return m.hwnd == handle; }),
                   s.queue.end());
     bool anyTopLevel = false;
@@ -323,10 +394,115 @@ namespace platform::windows::internal {
 
 void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // Pointer messages go to the window under the pointer (or the one holding the capture).
+    bool pointer = window != nullptr && message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL;
     State& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
     if (window != nullptr && !ours(s, window)) return;
-    postLocked(s, window, message, wParam, lParam);
+    postLocked(s, window, message, wParam, lParam, pointer);
+}
+
+bool facts(HWND window, WindowFacts* out)
+{
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    WindowRecord* w = findLocked(s, window);
+    if (w == nullptr) return false;
+    out->parent = isTopLevel(*w) ? nullptr : w->parent;
+    out->style = w->style | (w->visible ? WS_VISIBLE : 0);
+    out->rect = w->rect;
+    out->client = clientOf(*w);
+    out->controlId = w->controlId;
+    out->className = w->className;
+    out->background = nullptr;
+    auto c = s.classes.find(lowerAscii(w->className.c_str()));
+    if (c != s.classes.end()) out->background = c->second.record.hbrBackground;
+    return true;
+}
+
+std::vector<HWND> children(HWND parent)
+{
+    std::vector<HWND> out;
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    for (auto& [id, w] : s.windows) {
+        if (parent != nullptr && w->parent == parent && !isTopLevel(*w)) out.push_back(toHandle(id));
+    }
+    return out;
+}
+
+void invalidate(HWND window, const RECT* rect, bool erase)
+{
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    WindowRecord* w = findLocked(s, window);
+    if (w == nullptr) return;
+    RECT area = ownClient(*w);
+    if (rect != nullptr) area = platform::rects::intersect(area, *rect);
+    if (platform::rects::empty(area)) return;
+    w->update = platform::rects::unite(w->update, area);
+    w->erase = w->erase || erase;
+    // Without WS_CLIPCHILDREN the parent's painting covers its children: they paint again after it.
+    if ((w->style & WS_CLIPCHILDREN) == 0) {
+        for (auto& [id, child] : s.windows) {
+            if (child->parent != window || isTopLevel(*child) || !child->visible) continue;
+            RECT cover = platform::rects::intersect(child->rect, area);  // parent client coordinates
+            if (platform::rects::empty(cover)) continue;
+            RECT inner = clientOf(*child);
+            RECT local{cover.left - inner.left, cover.top - inner.top, cover.right - inner.left,
+                       cover.bottom - inner.top};
+            local = platform::rects::intersect(local, ownClient(*child));
+            if (platform::rects::empty(local)) local = RECT{0, 0, 1, 1};  // only its frame is covered: it repaints that
+            child->update = platform::rects::unite(child->update, local);
+            child->erase = child->erase || erase;
+        }
+    }
+    s.posted.notify_all();
+}
+
+void validate(HWND window, const RECT* rect)
+{
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    WindowRecord* w = findLocked(s, window);
+    if (w == nullptr) return;
+    // The region is kept as one box: a part of it stays invalid as the whole box.
+    if (rect != nullptr && !(rect->left <= w->update.left && rect->top <= w->update.top &&
+                             rect->right >= w->update.right && rect->bottom >= w->update.bottom)) {
+        return;
+    }
+    w->update = RECT{0, 0, 0, 0};
+    w->erase = false;
+}
+
+bool takeUpdate(HWND window, RECT* update, bool* erase)
+{
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    WindowRecord* w = findLocked(s, window);
+    if (w == nullptr) return false;
+    *update = w->update;
+    *erase = w->erase;
+    w->update = RECT{0, 0, 0, 0};
+    w->erase = false;
+    return true;
+}
+
+bool updateRect(HWND window, RECT* update)
+{
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    WindowRecord* w = findLocked(s, window);
+    if (w == nullptr) return false;
+    *update = w->update;
+    return !platform::rects::empty(w->update);
+}
+
+HWND capture()
+{
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.capture;
 }
 
 void focusChanged(HWND window, bool gained)
@@ -469,22 +645,40 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     RECT client{};
     std::string title;
     bool topLevel = false;
+    HICON icon = nullptr;
     {
         std::lock_guard<std::mutex> guard(s.lock);
         auto c = s.classes.find(lowerAscii(className));
-        if (c == s.classes.end()) return nullptr;
+        if (c == s.classes.end()) {
+            // The system's control classes exist without registration.
+            WNDPROC builtIn = platform::windows::internal::builtInClass(className);
+            if (builtIn == nullptr) return nullptr;
+            ClassRecord& record = s.classes[lowerAscii(className)];
+            record.record.cbSize = sizeof(WNDCLASSEXA);
+            record.record.lpfnWndProc = builtIn;
+            record.name = className;
+            record.atom = s.nextAtom++;
+            c = s.classes.find(lowerAscii(className));
+        }
+        bool child = (style & WS_CHILD) != 0;
+        if (child && !ours(s, parent)) return nullptr;  // a child needs a window of ours as its parent
         if (width < 0) width = 0;
         if (height < 0) height = 0;
         auto w = std::make_unique<WindowRecord>();
         w->id = s.nextId++;
         w->proc = c->second.record.lpfnWndProc;
+        icon = c->second.record.hIconSm != nullptr ? c->second.record.hIconSm : c->second.record.hIcon;
         w->className = c->second.name;
         w->title = windowName ? windowName : "";
         w->style = style & ~WS_VISIBLE;
         w->exStyle = exStyle;
         w->rect = RECT{x, y, x + width, y + height};
         w->parent = parent;
-        w->menu = menu;
+        if (child) {
+            w->controlId = reinterpret_cast<std::uintptr_t>(menu);
+        } else {
+            w->menu = menu;
+        }
         handle = toHandle(w->id);
         client = clientOf(*w);
         title = w->title;
@@ -502,6 +696,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
             destroyLocked(s, toId(handle), &none);
             return nullptr;
         }
+        if (const platform::resources::Picture* picture = platform::resources::iconPicture(icon))
+            native->setIcon(picture->pixels.data(), picture->width, picture->height);
         std::lock_guard<std::mutex> guard(s.lock);
         if (WindowRecord* w = findLocked(s, handle)) w->native = native;
     }
@@ -516,7 +712,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 BOOL DestroyWindow(HWND window)
 {
     if (!IsWindow(window)) return FALSE;
+    platform::windows::internal::WindowFacts facts;
+    platform::windows::internal::facts(window, &facts);
     SendMessageA(window, WM_DESTROY, 0, 0);
+    for (HWND child : platform::windows::internal::children(window)) DestroyWindow(child);
     SendMessageA(window, WM_NCDESTROY, 0, 0);
     std::vector<platform::backend::NativeWindow*> natives;
     {
@@ -525,6 +724,12 @@ BOOL DestroyWindow(HWND window)
         destroyLocked(s, toId(window), &natives);
     }
     for (auto* native : natives) delete native;
+    if (facts.parent == nullptr) {
+        platform::windows::internal::surfaceGone(window);
+    } else if ((facts.style & WS_VISIBLE) != 0) {
+        // What the child covered shows its parent again.
+        platform::windows::internal::invalidate(facts.parent, &facts.rect, true);
+    }
     return TRUE;
 }
 
@@ -545,6 +750,8 @@ BOOL ShowWindow(HWND window, int command)
     bool show = command != SW_HIDE && command != SW_MINIMIZE && command != SW_SHOWMINIMIZED;
     bool activate = command == SW_SHOW || command == SW_SHOWNORMAL || command == SW_RESTORE ||
                     command == SW_SHOWMAXIMIZED;
+    RECT childRect{};
+    HWND childParent = nullptr;
     {
         std::lock_guard<std::mutex> guard(s.lock);
         WindowRecord* w = findLocked(s, window);
@@ -552,6 +759,14 @@ BOOL ShowWindow(HWND window, int command)
         wasVisible = w->visible;
         w->visible = command != SW_HIDE;
         native = w->native;
+        if (!isTopLevel(*w) && wasVisible != w->visible) {
+            childRect = w->rect;
+            childParent = w->parent;
+            if (w->visible) {
+                w->update = ownClient(*w);
+                w->erase = true;
+            }
+        }
     }
     if (native) {
         if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED) {
@@ -560,10 +775,12 @@ BOOL ShowWindow(HWND window, int command)
             native->setVisible(show, activate);
         }
     }
+    // A hidden child uncovers its parent.
+    if (childParent != nullptr && wasVisible && command == SW_HIDE) {
+        platform::windows::internal::invalidate(childParent, &childRect, true);
+    }
     return wasVisible ? TRUE : FALSE;
 }
-
-BOOL UpdateWindow(HWND window) { return IsWindow(window); }
 
 BOOL SetWindowTextA(HWND window, LPCSTR text)
 {
@@ -641,11 +858,17 @@ BOOL SetWindowPos(HWND window, HWND /*insertAfter*/, int x, int y, int width, in
     platform::backend::NativeWindow* native = nullptr;
     RECT client{};
     bool fullscreen = false;
+    HWND movedChildParent = nullptr;
+    RECT oldChildRect{};
     {
         std::lock_guard<std::mutex> guard(s.lock);
         WindowRecord* w = findLocked(s, window);
         if (w == nullptr) return FALSE;
         RECT r = w->rect;
+        if (!isTopLevel(*w) && w->visible) {
+            movedChildParent = w->parent;
+            oldChildRect = w->rect;
+        }
         if ((flags & SWP_NOMOVE) == 0) {
             LONG wdt = r.right - r.left;
             LONG hgt = r.bottom - r.top;
@@ -662,6 +885,10 @@ BOOL SetWindowPos(HWND window, HWND /*insertAfter*/, int x, int y, int width, in
     }
     if (native && !fullscreen) {
         native->setBounds(client.left, client.top, client.right - client.left, client.bottom - client.top);
+    }
+    if (movedChildParent != nullptr) {
+        platform::windows::internal::invalidate(movedChildParent, &oldChildRect, true);
+        platform::windows::internal::invalidate(window, nullptr, true);
     }
     if ((flags & SWP_SHOWWINDOW) != 0) {
         ShowWindow(window, (flags & SWP_NOACTIVATE) ? SW_SHOWNOACTIVATE : SW_SHOW);
@@ -888,7 +1115,7 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     WNDPROC proc = procOf(window);
     if (proc == nullptr) return 0;
-    return proc(window, message, wParam, lParam);
+    return callProc(proc, window, message, wParam, lParam);
 }
 
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT remove)
@@ -920,7 +1147,7 @@ LRESULT DispatchMessageA(const MSG* msg)
     if (msg == nullptr || msg->hwnd == nullptr) return 0;
     WNDPROC proc = procOf(msg->hwnd);
     if (proc == nullptr) return 0;
-    return proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    return callProc(proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
 BOOL TranslateMessage(const MSG* msg)
@@ -946,10 +1173,20 @@ BOOL TranslateMessage(const MSG* msg)
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    (void)lParam;
     switch (message) {
     case WM_NCCREATE:
         return TRUE;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        if (BeginPaint(window, &paint) != nullptr) EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_ERASEBKGND: {
+        platform::windows::internal::WindowFacts facts;
+        if (!platform::windows::internal::facts(window, &facts) || facts.background == nullptr) return 0;
+        RECT client{0, 0, facts.client.right - facts.client.left, facts.client.bottom - facts.client.top};
+        return FillRect(reinterpret_cast<HDC>(wParam), &client, facts.background) ? 1 : 0;
+    }
     case WM_CLOSE:
         DestroyWindow(window);
         return 0;
@@ -964,8 +1201,16 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         case SC_RESTORE:
             ShowWindow(window, SW_RESTORE);
             break;
+        case SC_SCREENSAVE:
+            // There is no screen saver to start here; the request is recorded.
+            ++state().screenSaverStarts;
+            break;
+        case SC_MONITORPOWER:
+            // lParam -1 powers the monitor on, 1 and 2 put it into low power or off.
+            if (lParam != -1) ++state().monitorPowerDowns;
+            break;
         default:
-            break;  // the windows have a fixed size; the screen saver stays held off
+            break;  // the windows have a fixed size
         }
         return 0;
     case WM_SYSKEYDOWN:
@@ -985,6 +1230,41 @@ void PostQuitMessage(int exitCode)
     s.quitPosted = true;
     s.quitCode = exitCode;
     s.posted.notify_all();
+}
+
+HWND SetCapture(HWND window)
+{
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    HWND previous = s.capture;
+    if (ours(s, window)) s.capture = window;
+    return previous;
+}
+
+BOOL ReleaseCapture()
+{
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.capture = nullptr;
+    return TRUE;
+}
+
+HWND GetCapture()
+{
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.capture;
+}
+
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL hasMenu, DWORD /*exStyle*/)
+{
+    if (rect == nullptr) return FALSE;
+    RECT f = frameOf(style, hasMenu != FALSE);
+    rect->left -= f.left;
+    rect->top -= f.top;
+    rect->right += f.right;
+    rect->bottom += f.bottom;
+    return TRUE;
 }
 
 BOOL IsDialogMessageA(HWND dialog, MSG* msg)
@@ -1053,6 +1333,8 @@ int TranslateAcceleratorA(HWND window, HACCEL table, MSG* msg)
 
 namespace platform::windows {
 
+void setMessageObserver(MessageObserver observer) { messageObserver.store(observer); }
+
 HWND foreignWindow() { return toHandle(kForeignId); }
 
 void setForeground(HWND window)
@@ -1118,6 +1400,10 @@ bool screenSaverInhibited()
     return false;
 }
 
+int screenSaverStartRequests() { return state().screenSaverStarts.load(); }
+
+int monitorPowerDownRequests() { return state().monitorPowerDowns.load(); }
+
 void reset()
 {
     std::vector<platform::backend::NativeWindow*> natives;
@@ -1132,16 +1418,21 @@ void reset()
         s.quitPosted = false;
         s.quitCode = 0;
         s.foreground = nullptr;
+        s.capture = nullptr;
         s.keys.fill(false);
         s.accelerators.clear();
         s.menus.clear();
         s.screenWidth = 1024;
         s.screenHeight = 768;
+        s.screenSaverStarts.store(0);
+        s.monitorPowerDowns.store(0);
         pendingSignal.store(0);
         signalsSeen = 0;
     }
     for (auto* native : natives) delete native;
+    platform::windows::internal::surfaceGone(nullptr);
     setIdleHook(nullptr);
+    messageObserver.store(nullptr);
 }
 
 }  // namespace platform::windows

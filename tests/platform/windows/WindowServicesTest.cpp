@@ -234,15 +234,24 @@ TEST_F(WindowServicesTest, ForegroundFollowsShowAndTheTestControl)
     MSG m{};
     std::vector<UINT> seen;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) seen.push_back(m.message);
-    // first: activated, then deactivated; second: activated.
-    EXPECT_EQ(seen, (std::vector<UINT>{WM_ACTIVATE, WM_SETFOCUS, WM_ACTIVATE, WM_KILLFOCUS, WM_ACTIVATE, WM_SETFOCUS}));
+    // The program comes to the front (first), then first: activated, then deactivated; second: activated.
+    EXPECT_EQ(seen, (std::vector<UINT>{WM_ACTIVATEAPP, WM_ACTIVATE, WM_SETFOCUS, WM_ACTIVATE, WM_KILLFOCUS,
+                                       WM_ACTIVATE, WM_SETFOCUS}));
     seen.clear();
+    std::vector<HWND> told;
     platform::windows::setForeground(platform::windows::foreignWindow());
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (m.message == WM_ACTIVATEAPP) {
+            EXPECT_EQ(m.wParam, static_cast<WPARAM>(FALSE));
+            told.push_back(m.hwnd);
+            continue;
+        }
         EXPECT_EQ(m.hwnd, second);
         seen.push_back(m.message);
     }
     EXPECT_EQ(seen, (std::vector<UINT>{WM_ACTIVATE, WM_KILLFOCUS}));
+    // Another program's window in front: every top-level window of this one learns it.
+    EXPECT_EQ(told, (std::vector<HWND>{first, second}));
     EXPECT_TRUE(SetForegroundWindow(first));
     EXPECT_EQ(GetForegroundWindow(), first);
     ShowWindow(first, SW_HIDE);

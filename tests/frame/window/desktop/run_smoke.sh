@@ -14,33 +14,14 @@ set -u
 app=$1
 helper=$2
 out=$3
+. "$(dirname "$0")/../../../support/desktop.sh"
 
-skip() {
-    echo "SKIPPED: $1"
-    exit 77
-}
-command -v xvfb-run >/dev/null 2>&1 || skip "xvfb-run not found (install xvfb to run the desktop smoke test)"
-command -v xwd >/dev/null 2>&1 || skip "xwd not found (install x11-apps)"
-command -v timeout >/dev/null 2>&1 || skip "timeout not found"
-[ -n "$helper" ] && [ -x "$helper" ] || skip "the X11 helper was not built (libx11-dev missing)"
-
+desktop_require "$helper"
 mkdir -p "$out"
 rm -f "$out"/*.xwd "$out"/*.png "$out"/app.log "$out"/result
+desktop_under_xvfb "$0" "$app" "$helper" "$out"
 
-if [ "${SMOKE_INSIDE:-}" != 1 ]; then
-    # Whole run bounded; timeout signals the whole process group.
-    SMOKE_INSIDE=1 timeout -k 5 120 xvfb-run -a -s "-screen 0 1024x768x24 -wr -nolisten tcp" \
-        sh "$0" "$app" "$helper" "$out"
-    status=$?
-    [ $status -eq 124 ] && echo "FAILED: the desktop smoke test timed out"
-    exit $status
-fi
-
-fail() {
-    echo "FAILED: $1" | tee -a "$out/result"
-    [ -n "${pid:-}" ] && kill -9 "$pid" 2>/dev/null
-    exit 1
-}
+fail() { desktop_fail "$1"; }
 
 # The leak checker would report the X and font libraries' own allocations.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"

@@ -1,9 +1,10 @@
 #include "tests/support/ImageFixtures.h"
 
+#include "tools/support/Palette.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 
 #include <jpeglib.h>
 
@@ -12,30 +13,17 @@
 namespace testsupport {
 namespace {
 
-std::uint8_t red(std::uint32_t c) { return static_cast<std::uint8_t>(c >> 16); }
-std::uint8_t green(std::uint32_t c) { return static_cast<std::uint8_t>(c >> 8); }
-std::uint8_t blue(std::uint32_t c) { return static_cast<std::uint8_t>(c); }
-std::uint8_t alpha(std::uint32_t c) { return static_cast<std::uint8_t>(c >> 24); }
+using toolsupport::alpha;
+using toolsupport::blue;
+using toolsupport::green;
+using toolsupport::red;
+using Indexed = toolsupport::IndexedPixels;
 
 // The distinct colours of a picture (at most 256) and each pixel's index.
-struct Indexed {
-    std::vector<std::uint32_t> palette;
-    std::vector<std::uint8_t> indices;
-};
-
 Indexed index(const Picture& p)
 {
     Indexed out;
-    std::map<std::uint32_t, std::uint8_t> seen;
-    for (std::uint32_t c : p.pixels) {
-        auto it = seen.find(c);
-        if (it == seen.end()) {
-            if (out.palette.size() == 256) std::abort();
-            it = seen.emplace(c, static_cast<std::uint8_t>(out.palette.size())).first;
-            out.palette.push_back(c);
-        }
-        out.indices.push_back(it->second);
-    }
+    if (!toolsupport::indexPixels(p.width, p.height, p.pixels.data(), p.width, &out)) std::abort();
     return out;
 }
 
@@ -49,16 +37,6 @@ void put32(std::string& s, std::uint32_t v)
 {
     put16(s, v & 0xFFFF);
     put16(s, v >> 16);
-}
-
-// Packs values of `depth` bits (1, 2, 4 or 8) most significant first (BMP rows).
-void packRow(std::vector<std::uint8_t>& row, const std::vector<unsigned>& values, int depth)
-{
-    row.assign((values.size() * depth + 7) / 8, 0);
-    for (size_t i = 0; i < values.size(); ++i) {
-        size_t bit = i * depth;
-        row[bit / 8] |= static_cast<std::uint8_t>(values[i] << (8 - depth - bit % 8));
-    }
 }
 
 }  // namespace
@@ -193,11 +171,10 @@ std::string writeBmp(const Picture& picture, const BmpOptions& options)
         int y = options.topDown ? r : picture.height - 1 - r;
         std::string row;
         if (palettised) {
-            std::vector<std::uint8_t> packed;
             std::vector<unsigned> values;
             for (int x = 0; x < picture.width; ++x)
                 values.push_back(indexed.indices[static_cast<size_t>(y) * picture.width + x]);
-            packRow(packed, values, bits);
+            std::vector<std::uint8_t> packed = toolsupport::packBits(values, bits);
             row.assign(packed.begin(), packed.end());
         } else {
             for (int x = 0; x < picture.width; ++x) {

@@ -1,43 +1,15 @@
 #include "tools/support/PngFile.h"
 
+#include "tools/support/Palette.h"
+
 #include <png.h>
 
 #include <csetjmp>
 #include <cstdio>
-#include <map>
 #include <vector>
 
 namespace toolsupport {
 namespace {
-
-std::uint8_t red(std::uint32_t c) { return static_cast<std::uint8_t>(c >> 16); }
-std::uint8_t green(std::uint32_t c) { return static_cast<std::uint8_t>(c >> 8); }
-std::uint8_t blue(std::uint32_t c) { return static_cast<std::uint8_t>(c); }
-std::uint8_t alpha(std::uint32_t c) { return static_cast<std::uint8_t>(c >> 24); }
-
-// The distinct colours of the pixels (at most 256) and each pixel's index.
-struct Indexed {
-    std::vector<std::uint32_t> palette;
-    std::vector<std::uint8_t> indices;
-};
-
-bool index(int width, int height, const std::uint32_t* pixels, int pitchPixels, Indexed* out)
-{
-    std::map<std::uint32_t, std::uint8_t> seen;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            std::uint32_t c = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(pitchPixels) + x];
-            auto it = seen.find(c);
-            if (it == seen.end()) {
-                if (out->palette.size() == 256) return false;
-                it = seen.emplace(c, static_cast<std::uint8_t>(out->palette.size())).first;
-                out->palette.push_back(c);
-            }
-            out->indices.push_back(it->second);
-        }
-    }
-    return true;
-}
 
 void appendPng(png_structp png, png_bytep data, png_size_t n)
 {
@@ -45,16 +17,6 @@ void appendPng(png_structp png, png_bytep data, png_size_t n)
 }
 
 void flushPng(png_structp) {}
-
-// Packs values of `depth` bits (1, 2, 4 or 8) most significant first.
-void packRow(std::vector<png_byte>& row, const std::vector<unsigned>& values, int depth)
-{
-    row.assign((values.size() * static_cast<std::size_t>(depth) + 7) / 8, 0);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        std::size_t bit = i * static_cast<std::size_t>(depth);
-        row[bit / 8] |= static_cast<png_byte>(values[i] << (8 - static_cast<std::size_t>(depth) - bit % 8));
-    }
-}
 
 int colourType(PngColour colour)
 {
@@ -76,7 +38,7 @@ int colourType(PngColour colour)
 
 // The rows of the file, packed as the colour type and depth ask.
 std::vector<std::vector<png_byte>> packRows(int width, int height, const std::uint32_t* pixels, int pitchPixels,
-                                            const PngOptions& options, const Indexed& indexed)
+                                            const PngOptions& options, const IndexedPixels& indexed)
 {
     std::vector<std::vector<png_byte>> rows(static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
@@ -113,7 +75,7 @@ std::vector<std::vector<png_byte>> packRows(int width, int height, const std::ui
                 break;
             }
         }
-        if (!values.empty()) packRow(row, values, options.depth);
+        if (!values.empty()) row = packBits(values, options.depth);
     }
     return rows;
 }
@@ -152,11 +114,11 @@ std::string encodePng(int width, int height, const std::uint32_t* pixels, int pi
 {
     if (width <= 0 || height <= 0 || pixels == nullptr || pitchPixels < width) return std::string();
     const int type = colourType(options.colour);
-    Indexed indexed;
+    IndexedPixels indexed;
     std::vector<png_color> colours;
     std::vector<png_byte> alphas;
     if (type == PNG_COLOR_TYPE_PALETTE) {
-        if (!index(width, height, pixels, pitchPixels, &indexed)) return std::string();
+        if (!indexPixels(width, height, pixels, pitchPixels, &indexed)) return std::string();
         for (std::uint32_t c : indexed.palette) {
             colours.push_back({red(c), green(c), blue(c)});
             alphas.push_back(alpha(c));

@@ -22,6 +22,7 @@
 #include "platform/WindowServices.h"
 #include "tools/support/HeadlessDevice.h"
 #include "tools/support/PngFile.h"
+#include "tools/support/RasterStates.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -262,17 +263,7 @@ void runFrames(benchmark::State& state, const std::string& name, Frame&& frame)
 
 RasterState layerState()
 {
-    RasterState s;
-    s.cull = platform::RasterCull::None;
-    s.alphaBlend = true;
-    s.srcBlend = platform::RasterBlend::SrcAlpha;
-    s.destBlend = platform::RasterBlend::InvSrcAlpha;
-    s.colorOp = platform::RasterTextureOp::Modulate;
-    s.colorArg1 = platform::RasterArg::Texture;
-    s.colorArg2 = platform::RasterArg::Diffuse;
-    s.alphaOp = platform::RasterTextureOp::Modulate;
-    s.alphaArg1 = platform::RasterArg::Texture;
-    s.alphaArg2 = platform::RasterArg::Diffuse;
+    RasterState s = toolsupport::layerRasterState();
     s.viewport = {0, 0, kWidth, kHeight};
     return s;
 }

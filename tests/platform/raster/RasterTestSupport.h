@@ -3,6 +3,7 @@
 
 #include "platform/D3DXMath.h"
 #include "platform/raster/SoftwareRasterizer.h"
+#include "tools/support/RasterStates.h"
 
 #include <cstdint>
 #include <random>
@@ -55,20 +56,6 @@ inline D3DXMATRIX identity()
 }
 
 // The state the texture manager sets for all layer drawing.
-inline platform::RasterState layerState()
-{
-    platform::RasterState s;
-    s.cull = platform::RasterCull::None;
-    s.alphaBlend = true;
-    s.srcBlend = platform::RasterBlend::SrcAlpha;
-    s.destBlend = platform::RasterBlend::InvSrcAlpha;
-    s.colorOp = platform::RasterTextureOp::Modulate;
-    s.colorArg1 = platform::RasterArg::Texture;
-    s.colorArg2 = platform::RasterArg::Diffuse;
-    s.alphaOp = platform::RasterTextureOp::Modulate;
-    s.alphaArg1 = platform::RasterArg::Texture;
-    s.alphaArg2 = platform::RasterArg::Diffuse;
-    return s;
-}
+inline platform::RasterState layerState() { return toolsupport::layerRasterState(); }
 
 }  // namespace rastertest

@@ -3,7 +3,7 @@
 // Lock/Unlock with the two-piece wrap, play/stop/positions/status, volume,
 // pan and frequency, lost buffers and Restore, and position notifications.
 //
-// Every buffer is played by the layer's mixer (platform/AudioMixer.h): on the
+// Every buffer is played by the layer's mixer (platform/audio/AudioMixer.h): on the
 // desktop through SDL's audio device, headless through a null output that the
 // tests advance.
 //

@@ -17,10 +17,13 @@ desktop_require() {
 
 # desktop_under_xvfb <script> <arguments...>: outside Xvfb, runs the script
 # again inside a fresh one (at most 120 seconds) and exits with its status;
-# inside, returns.
+# inside, returns. The search for a free display starts at a number of this
+# process's own: runs started side by side (other test runs on the machine
+# too) would otherwise race for the same first free number.
 desktop_under_xvfb() {
     [ "${DESKTOP_INSIDE:-}" = 1 ] && return 0
-    DESKTOP_INSIDE=1 timeout -k 5 120 xvfb-run -a -s "-screen 0 1024x768x24 -wr -nolisten tcp" sh "$@"
+    DESKTOP_INSIDE=1 timeout -k 5 120 xvfb-run -a -n $((200 + $$ % 4000)) \
+        -s "-screen 0 1024x768x24 -wr -nolisten tcp" sh "$@"
     status=$?
     [ $status -eq 124 ] && echo "FAILED: the desktop test timed out"
     exit $status

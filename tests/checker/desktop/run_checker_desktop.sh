@@ -39,11 +39,11 @@ y=$2
 echo "window \"$title\" at $x,$y size $3x$4" >>"$out/result"
 [ "$3" = 640 ] && [ "$4" = 480 ] || fail "the client area is $3x$4, not 640x480"
 
-# The bar starts filling once the facts are gathered (about a second).
+# The bar starts filling once the facts are gathered (about a second; on a
+# loaded machine the waits below allow much more).
 filling=""
-i=0
-while [ $i -lt 100 ]; do
-    i=$((i + 1))
+until=$(($(date +%s) + 45))
+while [ "$(date +%s)" -lt $until ]; do
     xwd -root -silent >"$out/progress.xwd" || fail "xwd failed"
     if "$helper" fill "$out/progress.xwd" $((x + 127)) $((y + 183)) 4 24 0a246a >/dev/null 2>&1; then
         filling=yes
@@ -69,9 +69,8 @@ echo "a second start ended with status 0" >>"$out/result"
 
 # Then the bar gives way to the start button.
 button=""
-i=0
-while [ $i -lt 100 ]; do
-    i=$((i + 1))
+until=$(($(date +%s) + 45))
+while [ "$(date +%s)" -lt $until ]; do
     xwd -root -silent >"$out/button.xwd" || fail "xwd failed"
     if "$helper" fill "$out/button.xwd" $((x + 420)) $((y + 394)) 20 3 d4d0c8 >/dev/null 2>&1; then
         button=yes

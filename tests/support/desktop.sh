@@ -29,6 +29,16 @@ desktop_under_xvfb() {
     exit $status
 }
 
+# desktop_screenshot <xwd file>: the whole screen, tried up to three times
+# (a grab can fail while a window is being made or mapped).
+desktop_screenshot() {
+    for attempt in 1 2 3; do
+        xwd -root -silent >"$1" 2>/dev/null && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
 # desktop_fail <text>: notes the failure in $out/result, kills the program $pid if any, exits 1.
 desktop_fail() {
     echo "FAILED: $1" | tee -a "$out/result"

@@ -44,7 +44,7 @@ echo "window \"$title\" at $x,$y size $3x$4" >>"$out/result"
 filling=""
 until=$(($(date +%s) + 45))
 while [ "$(date +%s)" -lt $until ]; do
-    xwd -root -silent >"$out/progress.xwd" || fail "xwd failed"
+    desktop_screenshot "$out/progress.xwd" || fail "xwd failed"
     if "$helper" fill "$out/progress.xwd" $((x + 127)) $((y + 183)) 4 24 0a246a >/dev/null 2>&1; then
         filling=yes
         break
@@ -71,7 +71,7 @@ echo "a second start ended with status 0" >>"$out/result"
 button=""
 until=$(($(date +%s) + 45))
 while [ "$(date +%s)" -lt $until ]; do
-    xwd -root -silent >"$out/button.xwd" || fail "xwd failed"
+    desktop_screenshot "$out/button.xwd" || fail "xwd failed"
     if "$helper" fill "$out/button.xwd" $((x + 420)) $((y + 394)) 20 3 d4d0c8 >/dev/null 2>&1; then
         button=yes
         break
@@ -80,7 +80,7 @@ while [ "$(date +%s)" -lt $until ]; do
 done
 [ -n "$button" ] || fail "the start button never appeared"
 sleep 0.3
-xwd -root -silent >"$out/button.xwd" || fail "xwd failed"
+desktop_screenshot "$out/button.xwd" || fail "xwd failed"
 "$helper" png "$out/button.xwd" "$out/button.png"
 "$helper" fill "$out/button.xwd" $((x + 300)) $((y + 183)) 20 24 808080 >>"$out/result" ||
     fail "the bar is still there: $(tail -1 "$out/result")"

@@ -8,17 +8,15 @@
 #include "sound/SoundDevice.h"
 #include "sound/StreamSound.h"
 
+#include "bench/MusicFile.h"
 #include "tests/support/OggFixture.h"
 
 #include <benchmark/benchmark.h>
 
 #include <time.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -26,30 +24,9 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kFileSeconds = 10;
 
-struct Fixture {
-    std::string directory;
-    std::string path;
-    std::string bytes;
-
-    Fixture()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dresmul-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        directory = pattern;
-        path = directory + "/music.ogg";
-        bytes = testsupport::ogg::encode(testsupport::ogg::music(kRate, 2, kRate * kFileSeconds, 7), 2, kRate, 0.4f);
-        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    ~Fixture()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory, ignored);
-    }
-};
-
-Fixture& fixture()
+bench::MusicFile& fixture()
 {
-    static Fixture f;
+    static bench::MusicFile f(kRate, kFileSeconds, 7);
     return f;
 }
 

@@ -10,7 +10,11 @@ CheckerApplication::CheckerApplication() : handler(this)
     uiState = UI_LIST_READY;
 }
 
-CheckerApplication::~CheckerApplication() { systemInfo.release(); }
+CheckerApplication::~CheckerApplication()
+{
+    if (imageList != nullptr) ImageList_Destroy(imageList);
+    systemInfo.release();
+}
 
 int CheckerApplication::close()
 {

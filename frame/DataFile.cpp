@@ -193,7 +193,11 @@ int DataFile::open(const std::string& fileName)
     } else {
         void* found = nullptr;
         int result = findInArchives(fileName, &found, &readLength);
-        if (result != OPEN_OK) return result;
+        if (result != OPEN_OK) {
+            // Not found anywhere: the object ends closed, without the name.
+            close();
+            return result;
+        }
         handle = found;
     }
     return loadFromHandle(handle, readLength);

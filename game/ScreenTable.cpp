@@ -3,6 +3,7 @@
 #include "game/BootScreen.h"
 #include "game/GameApplication.h"
 #include "game/PictureSequenceScreen.h"
+#include "game/PlayScreen.h"
 #include "game/TitleScreen.h"
 
 void GameApplication::installScreens()
@@ -11,4 +12,5 @@ void GameApplication::installScreens()
     setScreen(SCREEN_LOGO, &logoScreen());
     setScreen(SCREEN_ATTENTION, &attentionScreen());
     setScreen(SCREEN_TITLE, &titleScreen());
+    setScreen(SCREEN_GAME, &playScreen());
 }

@@ -112,7 +112,9 @@ void ImageLayer::drawBands()
     std::int32_t& s = offsetSum();
     band() = 0;
     for (std::int32_t b = 0; b <= cur && b < kBandCounters; ++b) {
-        const std::int32_t strips = counter(b);
+        // Strips without a positive width are skipped (as the slats are): the
+        // band then never fills, and nothing is drawn until the motion ends.
+        const std::int32_t strips = sw > 0 ? counter(b) : 0;
         for (std::int32_t k = 0; k < strips; ++k) {
             const std::int64_t offset = leftToRight ? sw * b + k * pitch : static_cast<std::int64_t>(width) - k * pitch + sw * b;
             drawStrip(baseX + static_cast<double>(offset), clampPixels(sw), colour);

@@ -160,6 +160,9 @@ int TiledTexture::release()
     }
     delete[] tiles;
     tiles = nullptr;
+    // No grid is left: fills, draws and loads find no tiles until the next init.
+    cols = 0;
+    rows = 0;
     created = 0;
     return 0;
 }

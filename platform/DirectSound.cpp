@@ -2,6 +2,7 @@
 
 #include "platform/AudioMixer.h"
 #include "platform/FaultRegistry.h"
+#include "platform/Threads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -174,6 +175,7 @@ public:
         if (bytes2 != nullptr) *bytes2 = 0;
         HRESULT hr;
         if (faulted("IDirectSoundBuffer::Lock", &hr)) return hr;
+        if (platform::faults::hit("IDirectSoundBuffer::Lock.hold")) platform::threads::holdUntilReleased();
         std::lock_guard<std::mutex> guard(platform::audio::mixerLock());
         Voice& v = *voice;
         if (v.lost) return DSERR_BUFFERLOST;

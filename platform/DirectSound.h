@@ -13,7 +13,9 @@
 // "IDirectSound8::DuplicateSoundBuffer", "IDirectSoundBuffer::QueryInterface",
 // "IDirectSoundBuffer::GetStatus", "IDirectSoundBuffer::Lock",
 // "IDirectSoundBuffer::Play", "IDirectSoundBuffer::Restore",
-// "IDirectSoundNotify::SetNotificationPositions".
+// "IDirectSoundNotify::SetNotificationPositions". Fault
+// "IDirectSoundBuffer::Lock.hold" holds the caller inside Lock until
+// platform::threads::releaseStalls(); the lock then goes on as usual.
 #pragma once
 
 #include "platform/WaveFormat.h"

@@ -98,6 +98,16 @@ std::string withSlashes(const char* name)
 
 }  // namespace
 
+bool programPath(const std::string& host, std::string* name)
+{
+    std::string sjis = utf8ToSjis(host);
+    // A host name with characters that code page 932 does not have would name
+    // another file once converted back.
+    if (sjisToUtf8(sjis) != host) return false;
+    *name = sjis;
+    return true;
+}
+
 std::string hostPath(const char* windowsName)
 {
     if (windowsName == nullptr) return std::string();
@@ -409,9 +419,14 @@ DWORD GetTempPathA(DWORD capacity, LPSTR buffer)
     const char* dir = std::getenv("TMPDIR");
     std::string path = (dir != nullptr && dir[0] == '/') ? dir : "/tmp";
     if (path.back() != '/') path.push_back('/');
-    if (path.size() + 1 > capacity || buffer == nullptr) return static_cast<DWORD>(path.size() + 1);
-    std::memcpy(buffer, path.c_str(), path.size() + 1);
-    return static_cast<DWORD>(path.size());
+    std::string name;
+    if (!platform::programPath(path, &name)) {
+        platform::lastError = ERROR_INVALID_NAME;
+        return 0;
+    }
+    if (name.size() + 1 > capacity || buffer == nullptr) return static_cast<DWORD>(name.size() + 1);
+    std::memcpy(buffer, name.c_str(), name.size() + 1);
+    return static_cast<DWORD>(name.size());
 }
 
 UINT GetTempFileNameA(LPCSTR directory, LPCSTR prefix, UINT /*unique*/, LPSTR name)
@@ -419,13 +434,18 @@ UINT GetTempFileNameA(LPCSTR directory, LPCSTR prefix, UINT /*unique*/, LPSTR na
     if (directory == nullptr || name == nullptr || platform::faults::hit("GetTempFileNameA")) return 0;
     std::string path = platform::hostPath(directory);
     if (!path.empty() && path.back() != '/') path.push_back('/');
-    path += prefix != nullptr ? prefix : "";
+    path += prefix != nullptr ? platform::sjisToUtf8(prefix) : "";
     path += "XXXXXX";
-    if (path.size() + 1 > MAX_PATH) return 0;
     int fd = ::mkostemp(path.data(), O_CLOEXEC);
     if (fd < 0) return 0;
     ::close(fd);
-    std::memcpy(name, path.c_str(), path.size() + 1);
+    std::string programName;
+    if (!platform::programPath(path, &programName) || programName.size() + 1 > MAX_PATH) {
+        ::unlink(path.c_str());
+        platform::lastError = ERROR_INVALID_NAME;
+        return 0;
+    }
+    std::memcpy(name, programName.c_str(), programName.size() + 1);
     return 1;
 }
 

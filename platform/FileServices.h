@@ -28,6 +28,7 @@ constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
 constexpr DWORD ERROR_ACCESS_DENIED = 5;
 constexpr DWORD ERROR_INVALID_HANDLE = 6;
 constexpr DWORD ERROR_HANDLE_EOF = 38;
+constexpr DWORD ERROR_INVALID_NAME = 123;
 constexpr DWORD ERROR_FILE_EXISTS = 80;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 
@@ -44,9 +45,11 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags);
 DWORD GetFileAttributesA(LPCSTR name);
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x00000010;
-// The system temporary directory with a trailing separator.
+// The system temporary directory with a trailing separator, as a Shift-JIS name;
+// 0 when the host's directory has characters that code page 932 lacks.
 DWORD GetTempPathA(DWORD capacity, LPSTR buffer);
-// Creates an empty file with a unique name of the prefix in the directory (mkstemp).
+// Creates an empty file with a unique name of the prefix in the directory (mkstemp);
+// the directory and the name given back are Shift-JIS names.
 UINT GetTempFileNameA(LPCSTR directory, LPCSTR prefix, UINT unique, LPSTR name);
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD capacity);
 DWORD GetCurrentDirectoryA(DWORD capacity, LPSTR buffer);
@@ -60,6 +63,9 @@ namespace platform {
 // characters) becomes '/', the name is converted to UTF-8, and components that
 // do not exist with that spelling are matched without regard to ASCII case.
 std::string hostPath(const char* windowsName);
+// The Shift-JIS name for a host path; false when the path has characters that
+// code page 932 lacks.
+bool programPath(const std::string& host, std::string* name);
 
 // The C library's fopen for own code, over hostPath; a file without write
 // permission refuses the modes that write (EACCES). Fault "fopen" fails it;

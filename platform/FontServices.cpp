@@ -4,6 +4,7 @@
 #include "platform/FileServices.h"
 #include "platform/FontCatalog.h"
 #include "platform/GdiDrawing.h"
+#include "platform/GdiBitmaps.h"
 #include "platform/GlyphRasterizer.h"
 #include "platform/ShiftJis.h"
 #include "platform/SystemQueries.h"
@@ -277,6 +278,7 @@ HDC CreateCompatibleDC(HDC dc)
 
 BOOL DeleteDC(HDC dc)
 {
+    platform::gdi::forgetBitmapContext(dc);
     State& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
     auto it = s.contexts.find(dc);
@@ -290,6 +292,15 @@ BOOL DeleteDC(HDC dc)
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 {
+    if (platform::gdi::isBitmap(object)) {
+        bool known = false;
+        {
+            State& s = state();
+            std::lock_guard<std::mutex> guard(s.lock);
+            known = findContext(s, dc) != nullptr;
+        }
+        return known ? platform::gdi::selectBitmap(dc, object) : nullptr;
+    }
     State& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
     ContextObject* context = findContext(s, dc);
@@ -309,6 +320,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 BOOL DeleteObject(HGDIOBJ object)
 {
     if (platform::gdi::isBrush(object)) return platform::gdi::deleteBrush(object) ? TRUE : FALSE;
+    if (platform::gdi::isBitmap(object)) return platform::gdi::deleteBitmap(object) ? TRUE : FALSE;
     State& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
     FontObject* font = findFont(s, object);

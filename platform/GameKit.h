@@ -239,5 +239,7 @@ std::string withTrailingSeparator(const std::string& directory);
 // The program path the empty-name rule reads (the real one when null), so
 // that test programs started side by side do not take each other's name.
 void useProgramPath(const char* path);
+// The program's full path (Shift-JIS), or the one set by useProgramPath.
+std::string programFilePath();
 
 }  // namespace gamekit

@@ -429,6 +429,16 @@ NativeWindow* createWindow(HWND owner, const std::string& titleUtf8, int x, int 
     return w;
 }
 
+void setIcon(NativeWindow* w, const std::uint32_t* pixels, int width, int height)
+{
+    if (w == nullptr || pixels == nullptr) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), width, height, 32,
+                                                           width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(w->window, icon);
+    SDL_FreeSurface(icon);
+}
+
 void destroyWindow(NativeWindow* w)
 {
     if (w == nullptr) return;

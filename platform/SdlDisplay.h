@@ -19,6 +19,8 @@ NativeWindow* createWindow(HWND owner, const std::string& titleUtf8, int x, int 
                            int clientHeight, bool bordered, bool visible);
 void destroyWindow(NativeWindow* window);
 void setTitle(NativeWindow* window, const std::string& titleUtf8);
+// The window's icon from 0xAARRGGBB pixels.
+void setIcon(NativeWindow* window, const std::uint32_t* pixels, int width, int height);
 // Shows or hides; showing with activate raises the window and asks for the focus.
 void setVisible(NativeWindow* window, bool visible, bool activate);
 void minimize(NativeWindow* window);

@@ -31,6 +31,7 @@ Injected& injected()
 }
 
 std::atomic<int> screenBits{32};
+std::atomic<int> screenPlanes{1};
 
 OSVERSIONINFOEXA hostVersion()
 {
@@ -109,6 +110,8 @@ void setLocales(std::optional<LCID> system, std::optional<LCID> user)
 
 void setScreenBitsPerPixel(int bits) { screenBits.store(bits); }
 
+void setScreenColourPlanes(int planes) { screenPlanes.store(planes); }
+
 OSVERSIONINFOEXA makeVersion(DWORD platformId, DWORD major, DWORD minor, DWORD build, const char* csd,
                              BYTE productType, WORD suiteMask)
 {
@@ -181,7 +184,7 @@ int GetDeviceCaps(HDC /*dc*/, int index)
     case BITSPIXEL:
         return screenBits.load();
     case PLANES:
-        return 1;
+        return screenPlanes.load();
     default:
         return 0;
     }

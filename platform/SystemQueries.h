@@ -77,8 +77,10 @@ namespace platform::sysinfo {
 void setVersion(const std::optional<OSVERSIONINFOEXA>& record);
 void setMemory(const std::optional<MEMORYSTATUSEX>& record);
 void setLocales(std::optional<LCID> system, std::optional<LCID> user);
-// The screen's colour depth as the display layer knows it (32 until told otherwise).
+// The screen's colour depth as the display layer knows it (32 bits per pixel in
+// one colour plane until told otherwise).
 void setScreenBitsPerPixel(int bits);
+void setScreenColourPlanes(int planes);
 
 // A version record filled in one call, for tests.
 OSVERSIONINFOEXA makeVersion(DWORD platformId, DWORD major, DWORD minor, DWORD build, const char* csd,

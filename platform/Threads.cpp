@@ -192,11 +192,25 @@ void runThread(const std::shared_ptr<ThreadState>& state, LPTHREAD_START_ROUTINE
     k.settleChanged.notify_all();
 }
 
+// Every program thread but the caller has settled.
+bool othersSettledLocked()
+{
+    for (const auto& t : kernel().threads) {
+        if (t.get() != self && !settledLocked(*t)) return false;
+    }
+    return true;
+}
+
 DWORD waitFor(DWORD count, const HANDLE* handles, bool waitAll, DWORD milliseconds, bool stall)
 {
     if (handles == nullptr || count == 0 || count > MAXIMUM_WAIT_OBJECTS) return WAIT_FAILED;
     Kernel& k = kernel();
     std::vector<HANDLE> list(handles, handles + count);
+    // On the virtual clock a timed wait takes no real time: it runs out once every
+    // other thread has done what it can do by itself and still nothing is
+    // signalled, and the clock then moves on by the time-out.
+    const bool virtualTimeout = clock::isVirtual() && milliseconds != 0 && milliseconds != INFINITE;
+    const auto realLimit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     std::unique_lock<std::mutex> guard(k.lock);
     std::uint64_t generation = k.stallGeneration;
@@ -225,7 +239,15 @@ DWORD waitFor(DWORD count, const HANDLE* handles, bool waitAll, DWORD millisecon
             }
         }
         if (milliseconds == 0) return WAIT_TIMEOUT;
-        if (milliseconds != INFINITE && std::chrono::steady_clock::now() >= deadline) return WAIT_TIMEOUT;
+        if (virtualTimeout && !stall) {
+            if (othersSettledLocked() || std::chrono::steady_clock::now() >= realLimit) {
+                guard.unlock();
+                clock::advanceMilliseconds(milliseconds);
+                return WAIT_TIMEOUT;
+            }
+        } else if (milliseconds != INFINITE && std::chrono::steady_clock::now() >= deadline) {
+            return WAIT_TIMEOUT;
+        }
         if (self != nullptr) {
             self->mode = stall ? Mode::Stalled : Mode::Waiting;
             self->waitingOn = list;
@@ -234,6 +256,9 @@ DWORD waitFor(DWORD count, const HANDLE* handles, bool waitAll, DWORD millisecon
         }
         if (milliseconds == INFINITE) {
             k.eventsChanged.wait(guard);
+        } else if (virtualTimeout) {
+            // Signals wake this wait; threads that settle are seen at the next look.
+            k.eventsChanged.wait_for(guard, std::chrono::milliseconds(1));
         } else {
             k.eventsChanged.wait_until(guard, deadline);
         }
@@ -262,12 +287,21 @@ bool waitUntilSettled(DWORD realTimeoutMilliseconds)
 {
     Kernel& k = kernel();
     std::unique_lock<std::mutex> guard(k.lock);
-    return k.settleChanged.wait_for(guard, std::chrono::milliseconds(realTimeoutMilliseconds), [&k] {
-        for (const auto& t : k.threads) {
-            if (t.get() != self && !settledLocked(*t)) return false;
-        }
-        return true;
-    });
+    return k.settleChanged.wait_for(guard, std::chrono::milliseconds(realTimeoutMilliseconds),
+                                    [] { return othersSettledLocked(); });
+}
+
+void holdUntilReleased()
+{
+    Kernel& k = kernel();
+    std::unique_lock<std::mutex> guard(k.lock);
+    const std::uint64_t generation = k.stallGeneration;
+    if (self != nullptr) {
+        self->mode = Mode::Stalled;
+        k.settleChanged.notify_all();
+    }
+    k.eventsChanged.wait(guard, [&k, generation] { return k.stallGeneration != generation; });
+    if (self != nullptr) self->mode = Mode::Running;
 }
 
 void releaseStalls()

@@ -9,7 +9,9 @@
 // has ended or sits in a wait that nothing satisfies yet. The null audio
 // output uses that to let refill threads finish their work before it plays
 // on, and GetExitCodeThread uses it so that a test sees the answer a real
-// pause would give.
+// pause would give. A timed wait on the virtual clock likewise runs out as
+// soon as every other thread has settled with its handles still unsignalled,
+// and then moves the clock on by its time-out.
 #pragma once
 
 #include "platform/KernelObject.h"
@@ -75,8 +77,11 @@ constexpr long kWaitStall = 1;
 // Waits (real time, at most the time-out) until every thread made by CreateThread,
 // except the caller, has settled. False when the time-out passed first.
 bool waitUntilSettled(DWORD realTimeoutMilliseconds = 10000);
-// Lets every wait hung by the kWaitStall fault go on.
+// Lets every wait hung by the kWaitStall fault, and every holdUntilReleased, go on.
 void releaseStalls();
+// Hangs the caller (a settled thread) until releaseStalls(); stand-ins call it
+// where a fault holds a thread in the middle of a call.
+void holdUntilReleased();
 // Threads made by CreateThread that have not ended yet.
 int runningThreads();
 

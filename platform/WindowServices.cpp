@@ -1,6 +1,7 @@
 #include "platform/WindowServices.h"
 
 #include "platform/FaultRegistry.h"
+#include "platform/GdiBitmaps.h"
 #include "platform/GdiDrawing.h"
 #include "platform/Headless.h"
 #include "platform/Rectangles.h"
@@ -103,6 +104,8 @@ struct State {
     std::uintptr_t nextAccelerator = 0x20000;
     std::uintptr_t nextMenu = 0x30000;
     std::map<std::uintptr_t, bool> menus;
+    std::atomic<int> screenSaverStarts{0};
+    std::atomic<int> monitorPowerDowns{0};
     HWND capture = nullptr;
 };
 
@@ -630,6 +633,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     RECT client{};
     std::string title;
     bool topLevel = false;
+    HICON icon = nullptr;
     {
         std::lock_guard<std::mutex> guard(s.lock);
         auto c = s.classes.find(lowerAscii(className));
@@ -651,6 +655,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         auto w = std::make_unique<WindowRecord>();
         w->id = s.nextId++;
         w->proc = c->second.record.lpfnWndProc;
+        icon = c->second.record.hIconSm != nullptr ? c->second.record.hIconSm : c->second.record.hIcon;
         w->className = c->second.name;
         w->title = windowName ? windowName : "";
         w->style = style & ~WS_VISIBLE;
@@ -682,6 +687,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
             destroyLocked(s, toId(handle), &none);
             return nullptr;
         }
+        if (const platform::resources::Picture* picture = platform::resources::iconPicture(icon))
+            platform::display::setIcon(native, picture->pixels.data(), picture->width, picture->height);
         std::lock_guard<std::mutex> guard(s.lock);
         if (WindowRecord* w = findLocked(s, handle)) w->native = native;
     }
@@ -1183,7 +1190,6 @@ BOOL TranslateMessage(const MSG* msg)
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    (void)lParam;
     switch (message) {
     case WM_NCCREATE:
         return TRUE;
@@ -1212,8 +1218,16 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         case SC_RESTORE:
             ShowWindow(window, SW_RESTORE);
             break;
+        case SC_SCREENSAVE:
+            // There is no screen saver to start here; the request is recorded.
+            ++state().screenSaverStarts;
+            break;
+        case SC_MONITORPOWER:
+            // lParam -1 powers the monitor on, 1 and 2 put it into low power or off.
+            if (lParam != -1) ++state().monitorPowerDowns;
+            break;
         default:
-            break;  // the windows have a fixed size; the screen saver stays held off
+            break;  // the windows have a fixed size
         }
         return 0;
     case WM_SYSKEYDOWN:
@@ -1405,6 +1419,10 @@ bool screenSaverInhibited()
     return false;
 }
 
+int screenSaverStartRequests() { return state().screenSaverStarts.load(); }
+
+int monitorPowerDownRequests() { return state().monitorPowerDowns.load(); }
+
 void reset()
 {
     std::vector<platform::display::NativeWindow*> natives;
@@ -1425,6 +1443,8 @@ void reset()
         s.menus.clear();
         s.screenWidth = 1024;
         s.screenHeight = 768;
+        s.screenSaverStarts.store(0);
+        s.monitorPowerDowns.store(0);
         pendingSignal.store(0);
         signalsSeen = 0;
     }

@@ -364,6 +364,10 @@ std::vector<HWND> topLevelWindows();
 int messagesPending();
 // While a top-level window exists the screen saver and monitor power-off are held off.
 bool screenSaverInhibited();
+// Requests that reached DefWindowProcA to start the screen saver (SC_SCREENSAVE)
+// or to put the monitor into low power or off (SC_MONITORPOWER with lParam 1 or 2).
+int screenSaverStartRequests();
+int monitorPowerDownRequests();
 
 // Destroys every window, unregisters every class and empties the queue
 // (test clean-up between cases).

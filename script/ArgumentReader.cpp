@@ -21,6 +21,24 @@ bool ArgumentReader::readString(char (&out)[kStringArgSize])
     return true;
 }
 
+bool ArgumentReader::readOptionalString(char (&out)[kStringArgSize])
+{
+    out[0] = '\0';
+    int result = parseStringArg(out, &context_, &cursor_, kStringArgSize, '"');
+    if (result < 0) {
+        out[0] = '\0';
+        return false;
+    }
+    recordString(&context_, record_, out);
+    return out[0] != '\0';
+}
+
+void ArgumentReader::readLenientNumber(double* out, double fallback)
+{
+    if (parseNumberArg(out, &context_, &cursor_, ',') < 0) *out = fallback;
+    recordNumber(&context_, record_, *out);
+}
+
 bool ArgumentReader::readNumber(double* out, double fallback) { return readNumber(out, &fallback); }
 
 bool ArgumentReader::readRequiredNumber(double* out) { return readNumber(out, nullptr); }

@@ -16,10 +16,15 @@ public:
     // A required string argument; false after an error (5, 6, 7 or 18). No
     // text left on the line gives the empty string.
     bool readString(char (&out)[kStringArgSize]);
+    // An optional string: true when it parsed and is not empty. A failure is
+    // not reported (out is then empty).
+    bool readOptionalString(char (&out)[kStringArgSize]);
     // An optional number: an absent one gives fallback. False after an error.
     bool readNumber(double* out, double fallback);
     // A required number: an absent one is error 11. False after an error.
     bool readRequiredNumber(double* out);
+    // A number whose failure is not reported: absent or unparsable gives fallback.
+    void readLenientNumber(double* out, double fallback);
 
 private:
     bool readNumber(double* out, const double* fallback);

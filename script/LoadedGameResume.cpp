@@ -1,6 +1,7 @@
 #include "script/LoadedGameResume.h"
 
 #include "script/GameStateBlock.h"
+#include "script/SavedLayers.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptError.h"
 #include "script/ScriptLine.h"
@@ -15,5 +16,7 @@ bool continueLoadedGame(ScriptContext& context, GameStateBlock& state, ScriptCal
     }
     context.linesRead = state.lineCount;
     state.resumeFlag = 0;
+    if (context.layers != nullptr && context.motions != nullptr)
+        restoreSavedLayers(state, *context.layers, *context.motions);
     return read;
 }

@@ -1,6 +1,10 @@
 #include "script/ScriptCommand.h"
 
+#include "script/ChoiceCommands.h"
 #include "script/FlowCommands.h"
+#include "script/LayerCommands.h"
+#include "script/MessageCommands.h"
+#include "script/SoundCommands.h"
 #include "script/SubScriptCommands.h"
 #include "script/SystemCommands.h"
 #include "script/VariableCommands.h"
@@ -9,6 +13,25 @@ namespace {
 
 // In the order of the language's command table.
 constexpr ScriptCommandEntry kCommands[] = {
+    {"InputWait", runInputWait},
+    {"WaitTime", runWaitTime},
+    {"Reset", runReset},
+    {"MsgDraw", runMsgDraw},
+    {"MoveWait", runMoveWait},
+    {"LayerDraw", runLayerDraw},
+    {"TextLayerDraw", runTextLayerDraw},
+    {"BGMDraw", runBGMDraw},
+    {"SEDraw", runSEDraw},
+    {"LayerLoad", runLayerLoad},
+    {"TextLayerLoad", runTextLayerLoad},
+    {"BGMLoad", runBGMLoad},
+    {"SELoad", runSELoad},
+    {"Layer", runLayer},
+    {"SelLayer", runSelLayer},
+    {"TextLayer", runTextLayer},
+    {"SelectWait", runSelectWait},
+    {"MsgMove", runMsgMove},
+    {"Move", runMove},
     {"LabelJump", runLabelJump},
     {"ELSE", runElse},
     {"ENDIF", runEndIf},

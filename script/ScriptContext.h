@@ -83,6 +83,12 @@ public:
     // Zeroes the state group. Returns 0.
     virtual int clearState();
 
+    // One frame of the context: its children first (finished ones deleted and
+    // this context resumed), then the skip and auto modes, an open choice,
+    // clicks, the click-wait icon, waits and time-outs, and the interpreter
+    // when nothing is pending. Returns the run state after the frame.
+    int update();
+
     // Header group.
     DataFile* reader;  // owned
     MouseState* mouse;

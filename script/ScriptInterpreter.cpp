@@ -8,10 +8,13 @@
 #include "script/ScriptError.h"
 #include "script/ScriptLine.h"
 
+#include <atomic>
 #include <cstring>
 #include <string_view>
 
 namespace {
+
+std::atomic<ScriptLineObserver> lineObserver{nullptr};
 
 // The label a pending jump looks for: that of "LabelJump", else that of the
 // chosen choice. False when the chosen index names no entry (nothing matches).
@@ -51,6 +54,7 @@ int runNextLine(ScriptContext& context, ScriptCallError& error)
     char line[kScriptLineSize];
     if (!readScriptLine(context, line, error)) return COMMAND_FAILED;
     if (isBlankOrComment(line)) return COMMAND_NEXT;
+    if (ScriptLineObserver observer = lineObserver.load()) observer(context, line);
     removeSpaces(line);
     if (context.jumpPending == 1 || context.chosenChoice > 0) return searchLabel(context, line, error);
     if (line[0] != '#') return COMMAND_NEXT;
@@ -58,6 +62,8 @@ int runNextLine(ScriptContext& context, ScriptCallError& error)
 }
 
 }  // namespace
+
+void setScriptLineObserver(ScriptLineObserver observer) { lineObserver.store(observer); }
 
 bool layerMotionsRunning(const ScriptContext& context)
 {

@@ -21,3 +21,9 @@ int runCommandLine(ScriptContext& context, char* line, ScriptCallError& error);
 // context's set: any unfinished motion, except real-time ones on layers other
 // than "MSG1Lay".
 bool layerMotionsRunning(const ScriptContext& context);
+
+// Told of each line the interpreter reads that is neither blank nor a comment
+// (used by the playthrough driver; none in the program). The line is as read,
+// with its line end; called on the game's thread.
+using ScriptLineObserver = void (*)(const ScriptContext& context, const char* line);
+void setScriptLineObserver(ScriptLineObserver observer);

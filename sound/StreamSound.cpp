@@ -7,17 +7,49 @@
 #include <cmath>
 #include <cstdint>
 
-StreamSound::StreamSound() { InitializeCriticalSection(&lock); }
+StreamSound::Shared::Shared() { InitializeCriticalSection(&lock); }
+
+StreamSound::Shared::~Shared()
+{
+    // Only the last holder gets here: the stream, or a refill thread it gave up on.
+    releaseNotifications();
+    if (buffer != nullptr) buffer->Release();
+    buffer = nullptr;
+    reader.close();
+    DeleteCriticalSection(&lock);
+}
+
+StreamSound::StreamSound()
+    : shared(std::make_shared<Shared>()),
+      reader(shared->reader),
+      buffer(shared->buffer),
+      bufferDesc(shared->bufferDesc),
+      format(shared->format),
+      notify(shared->notify),
+      notifyEvent(shared->notifyEvent),
+      stopEvent(shared->stopEvent),
+      writeCursor(shared->writeCursor),
+      positions(shared->positions),
+      segmentSize(shared->segmentSize),
+      queued(shared->queued),
+      threadDone(shared->threadDone),
+      lock(shared->lock),
+      waitHandles(shared->waitHandles),
+      category(shared->category),
+      playing(shared->playing),
+      volume(shared->volume),
+      pan(shared->pan),
+      fade(shared->fade)
+{
+}
 
 StreamSound::~StreamSound()
 {
     release();
-    if (usable()) {
-        DeleteCriticalSection(&lock);
-    } else {
-        // The abandoned refill thread may still hold the decoder: leave it be.
-        reader.isOpen = 0;
-    }
+    // A refill thread given up on keeps the shared block, and everything in it,
+    // until it ends; this stream only lets go of its own reference.
+    if (abandonedThread != nullptr) CloseHandle(abandonedThread);
+    abandonedThread = nullptr;
 }
 
 bool StreamSound::usable()
@@ -38,7 +70,8 @@ void StreamSound::release()
 {
     halt();
     if (!usable()) {
-        // The buffer, the notifications and the decoder stay with the thread that did not end.
+        // The buffer, the notifications and the decoder stay in the shared block
+        // with the thread that did not end.
         if (device != nullptr) device->unregisterSound(this);
         device = nullptr;
         return;
@@ -60,14 +93,22 @@ int StreamSound::open(const char* path, SoundDevice* soundDevice, int soundCateg
     release();
     if (!usable()) return 0;
     device = soundDevice;
+    shared->device = soundDevice;
     category = soundCategory;
     segments = segmentCount;
     seconds = bufferSeconds;
-    if (!reader.open(path)) return 0;
+    // A failed open registers nothing, so it keeps no device that a later
+    // release would call (the device may be gone by then).
+    auto fail = [this] {
+        reader.close();
+        device = nullptr;
+        shared->device = nullptr;
+        return 0;
+    };
+    if (!reader.open(path)) return fail();
     // Without segments or time there is no layout (and nothing to divide by).
     if (segments <= 0 || seconds <= 0 || reader.info->channels < 1 || reader.info->rate < 1) {
-        reader.close();
-        return 0;
+        return fail();
     }
 
     format = WAVEFORMATEX{};
@@ -80,14 +121,14 @@ int StreamSound::open(const char* path, SoundDevice* soundDevice, int soundCateg
     format.cbSize = 0;
 
     std::uint64_t total64 = std::uint64_t{static_cast<std::uint32_t>(seconds)} * format.nAvgBytesPerSec;
-    if (total64 > DSBSIZE_MAX) {
-        reader.close();
-        return 0;
-    }
+    if (total64 > DSBSIZE_MAX) return fail();
     auto total = static_cast<DWORD>(total64);
     auto n = static_cast<DWORD>(segments);
     DWORD per = total / n;
     DWORD bufferBytes = total - n * (per % 4);
+    // A buffer holds whole sample frames only (at 32 or 8 kHz stereo the size
+    // above may end inside one): the part of a frame is left off.
+    bufferBytes -= bufferBytes % format.nBlockAlign;
     segmentSize = bufferBytes / n - (bufferBytes / n) % format.nBlockAlign;
 
     bufferDesc = DSBUFFERDESC{};
@@ -98,22 +139,13 @@ int StreamSound::open(const char* path, SoundDevice* soundDevice, int soundCateg
     bufferDesc.lpwfxFormat = &format;
     bufferDesc.guid3DAlgorithm = DS3DALG_DEFAULT;
 
-    if (device == nullptr || device->directSound == nullptr) {
-        reader.close();
-        return 0;
-    }
+    if (device == nullptr || device->directSound == nullptr) return fail();
     IDirectSoundBuffer* first = nullptr;
-    if (FAILED(device->directSound->CreateSoundBuffer(&bufferDesc, &first, nullptr))) {
-        reader.close();
-        return 0;
-    }
+    if (FAILED(device->directSound->CreateSoundBuffer(&bufferDesc, &first, nullptr))) return fail();
     void* buffer8 = nullptr;
     HRESULT hr = first->QueryInterface(IID_IDirectSoundBuffer8, &buffer8);
     first->Release();
-    if (FAILED(hr)) {
-        reader.close();
-        return 0;
-    }
+    if (FAILED(hr)) return fail();
     buffer = static_cast<IDirectSoundBuffer8*>(buffer8);
 
     volume = 0;
@@ -151,7 +183,9 @@ int StreamSound::play(int newVolume, int newPan)
     return 1;
 }
 
-int StreamSound::refillSegments(int count)
+int StreamSound::refillSegments(int count) { return shared->refillSegments(count); }
+
+int StreamSound::Shared::refillSegments(int count)
 {
     DWORD bytes = static_cast<DWORD>(count) * segmentSize;
     LPVOID first = nullptr;
@@ -199,16 +233,21 @@ int StreamSound::startNotifications()
         return 0;
     }
     threadDone = 0;
-    thread = CreateThread(nullptr, 0, streamThreadStart, this, 0, &threadId);
+    shared->stopping = false;
+    auto* reference = new std::shared_ptr<Shared>(shared);
+    thread = CreateThread(nullptr, 0, streamThreadStart, reference, 0, &threadId);
     // Without its refill thread the buffer would loop its first fill for ever.
     if (thread == nullptr) {
+        delete reference;
         releaseNotifications();
         return 0;
     }
     return 1;
 }
 
-void StreamSound::releaseNotifications()
+void StreamSound::releaseNotifications() { shared->releaseNotifications(); }
+
+void StreamSound::Shared::releaseNotifications()
 {
     if (notify == nullptr) return;
     notify->Release();
@@ -221,34 +260,42 @@ void StreamSound::releaseNotifications()
     stopEvent = nullptr;
 }
 
-DWORD StreamSound::streamThreadStart(LPVOID stream) { return static_cast<StreamSound*>(stream)->streamThread(); }
+DWORD StreamSound::streamThreadStart(LPVOID block)
+{
+    // The thread's own reference: the block outlives the stream if it must.
+    std::shared_ptr<Shared> own = std::move(*static_cast<std::shared_ptr<Shared>*>(block));
+    delete static_cast<std::shared_ptr<Shared>*>(block);
+    return streamThread(*own);
+}
 
-DWORD StreamSound::streamThread()
+DWORD StreamSound::streamThread(Shared& s)
 {
     for (;;) {
-        if (threadDone) return 0;
-        DWORD r = MsgWaitForMultipleObjects(static_cast<DWORD>(waitHandles.size()), waitHandles.data(), FALSE,
+        if (s.threadDone || s.stopping) return 0;
+        DWORD r = MsgWaitForMultipleObjects(static_cast<DWORD>(s.waitHandles.size()), s.waitHandles.data(), FALSE,
                                             INFINITE, QS_ALLINPUT);
         if (r == WAIT_OBJECT_0 + 1) return 0;
         if (r != WAIT_OBJECT_0) continue;
-        EnterCriticalSection(&lock);
-        --queued;
-        if (!refillSegments(1)) {
-            LeaveCriticalSection(&lock);
+        EnterCriticalSection(&s.lock);
+        --s.queued;
+        if (!s.refillSegments(1) || s.stopping) {
+            // A failed refill, or a stop that came while this one ran (the
+            // stream may have given up on this thread meanwhile).
+            LeaveCriticalSection(&s.lock);
             return 0;
         }
-        if (queued <= 0 || applyFadeStep()) {
+        if (s.queued <= 0 || s.applyFadeStep()) {
             // Played out, or faded to silence. The owner joins this thread and
             // releases the notifications.
-            buffer->Stop();
-            threadDone = 1;
-            playing = 0;
+            s.buffer->Stop();
+            s.threadDone = 1;
+            s.playing = 0;
         }
-        LeaveCriticalSection(&lock);
+        LeaveCriticalSection(&s.lock);
     }
 }
 
-bool StreamSound::applyFadeStep()
+bool StreamSound::Shared::applyFadeStep()
 {
     if ((fade.flags & kVolumeFadeActive) == 0) return false;
     volume += fade.volumeStep;
@@ -281,14 +328,18 @@ int StreamSound::halt()
 bool StreamSound::stopThread(int tries)
 {
     if (thread == nullptr) return true;
+    shared->stopping = true;
     SetEvent(stopEvent);
-    DWORD code = 0;
-    int used = 0;
-    while (used < tries && GetExitCodeThread(thread, &code) && code == STILL_ACTIVE) {
-        Sleep(kStopPollMilliseconds);
-        ++used;
+    // Each try waits on the thread itself for up to 500 ms, so the stop returns
+    // as soon as the thread has ended.
+    bool ended = false;
+    for (int used = 0; used < tries && !ended; ++used) {
+        DWORD r = WaitForSingleObject(thread, kStopWaitMilliseconds);
+        if (r == WAIT_FAILED) break;
+        ended = r == WAIT_OBJECT_0;
     }
-    if (used == tries && GetExitCodeThread(thread, &code) && code == STILL_ACTIVE) {
+    DWORD code = 0;
+    if (!ended && GetExitCodeThread(thread, &code) && code == STILL_ACTIVE) {
         // There is no safe way to end a thread from outside: give up on it, and
         // leave everything it may still touch alone until it is seen to have ended.
         abandonedThread = thread;

@@ -11,6 +11,9 @@
 // window's thread only while no refill thread runs. A refill thread that has
 // ended (the stream played out) is joined by the next play, stop or release;
 // the notification objects are cleaned up there, never by the thread itself.
+// Everything the refill thread touches lives in a shared block that the thread
+// keeps alive for itself, so a stream may be destroyed while a thread it gave
+// up on is still inside its refill.
 #pragma once
 
 #include "platform/DirectSound.h"
@@ -20,6 +23,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,7 +34,7 @@ public:
     static constexpr std::uint32_t kVolumeFadeActive = 0x01;
     static constexpr std::uint32_t kStopAtSilence = 0x04;
     static constexpr int kStopTries = 10;
-    static constexpr DWORD kStopPollMilliseconds = 500;
+    static constexpr DWORD kStopWaitMilliseconds = 500;
 
     struct Fade {
         std::uint32_t flags = 0;
@@ -38,8 +42,51 @@ public:
         int volumeTarget = 0;
     };
 
+    // What the refill thread works on. The stream and its refill thread each
+    // hold a reference; the last one to let go frees the buffer, the
+    // notification objects, the decoder and the lock.
+    struct Shared {
+        Shared();
+        ~Shared();
+        Shared(const Shared&) = delete;
+        Shared& operator=(const Shared&) = delete;
+
+        // Writes count segments at the write cursor; 0 when the buffer cannot be locked.
+        int refillSegments(int count);
+        // One fade step; true when silence was reached with stop-at-silence set.
+        bool applyFadeStep();
+        void releaseNotifications();
+
+        OggFileReader reader;
+        IDirectSoundBuffer8* buffer = nullptr;
+        DSBUFFERDESC bufferDesc{};
+        WAVEFORMATEX format{};
+        IDirectSoundNotify* notify = nullptr;
+        HANDLE notifyEvent = nullptr;
+        HANDLE stopEvent = nullptr;
+        std::uint32_t writeCursor = 0;
+        std::vector<DSBPOSITIONNOTIFY> positions;
+        std::uint32_t segmentSize = 0;
+        std::int32_t queued = 0;
+        BYTE threadDone = 0;
+        CRITICAL_SECTION lock{};
+        std::vector<HANDLE> waitHandles;
+        std::int32_t category = 0;
+        std::atomic<BYTE> playing{0};
+        std::int32_t volume = 0;
+        std::int32_t pan = 0;
+        Fade fade;
+        // The device whose volume map the fade steps use (set by open).
+        SoundDevice* device = nullptr;
+        // Set by stop before it signals the thread: the thread does nothing more
+        // once it sees it (it touches neither the device nor the fade again).
+        std::atomic<bool> stopping{false};
+    };
+
     StreamSound();
     ~StreamSound() override;
+    StreamSound(const StreamSound&) = delete;
+    StreamSound& operator=(const StreamSound&) = delete;
 
     void release() override;
     // Rewinds, fills the whole buffer and starts the refill thread; the buffer
@@ -64,31 +111,33 @@ public:
     // report 0) until that thread is seen to have ended.
     bool usable();
 
+    // Declared first: the fields below that the refill thread shares are its members.
+    std::shared_ptr<Shared> shared;
     std::string name;
-    OggFileReader reader;
+    OggFileReader& reader;
     SoundDevice* device = nullptr;
-    IDirectSoundBuffer8* buffer = nullptr;
-    DSBUFFERDESC bufferDesc{};
-    WAVEFORMATEX format{};
-    IDirectSoundNotify* notify = nullptr;
+    IDirectSoundBuffer8*& buffer;
+    DSBUFFERDESC& bufferDesc;
+    WAVEFORMATEX& format;
+    IDirectSoundNotify*& notify;
     HANDLE thread = nullptr;
-    HANDLE notifyEvent = nullptr;
-    HANDLE stopEvent = nullptr;
+    HANDLE& notifyEvent;
+    HANDLE& stopEvent;
     DWORD threadId = 0;
-    std::uint32_t writeCursor = 0;
-    std::vector<DSBPOSITIONNOTIFY> positions;
-    std::uint32_t segmentSize = 0;
-    std::int32_t queued = 0;
-    BYTE threadDone = 0;
-    CRITICAL_SECTION lock{};
-    std::vector<HANDLE> waitHandles;
+    std::uint32_t& writeCursor;
+    std::vector<DSBPOSITIONNOTIFY>& positions;
+    std::uint32_t& segmentSize;
+    std::int32_t& queued;
+    BYTE& threadDone;
+    CRITICAL_SECTION& lock;
+    std::vector<HANDLE>& waitHandles;
     std::int32_t segments = 0;
     std::int32_t seconds = 0;
-    std::int32_t category = 0;
-    std::atomic<BYTE> playing{0};
-    std::int32_t volume = 0;
-    std::int32_t pan = 0;
-    Fade fade;
+    std::int32_t& category;
+    std::atomic<BYTE>& playing;
+    std::int32_t& volume;
+    std::int32_t& pan;
+    Fade& fade;
 
     // A refill thread given up on by stop (it is never forced to end).
     HANDLE abandonedThread = nullptr;
@@ -96,14 +145,13 @@ public:
 private:
     // stop without the report to the sound-call observer (used inside play and release).
     int halt();
-    static DWORD streamThreadStart(LPVOID stream);
-    DWORD streamThread();
+    // The thread's routine; its parameter is a reference of its own to the shared block.
+    static DWORD streamThreadStart(LPVOID block);
+    static DWORD streamThread(Shared& s);
     int refillSegments(int count);
     int startNotifications();
     void releaseNotifications();
-    // Signals the stop event and waits up to tries x 500 ms for the thread to end;
-    // false when it did not (the stream is then unusable).
+    // Signals the stop event and waits on the thread, up to tries x 500 ms, for it
+    // to end; false when it did not (the stream is then unusable).
     bool stopThread(int tries);
-    // True when silence was reached with stop-at-silence set.
-    bool applyFadeStep();
 };

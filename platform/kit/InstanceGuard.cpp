@@ -163,4 +163,6 @@ void answerRaiseRequests()
 }
 
 }  // namespace internal
+std::string programFilePath() { return programPath(); }
+
 }  // namespace gamekit

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct CapsCase {
     int deviceType;
     std::vector<D3DDEVTYPE> queries;
 };
+
+void PrintTo(const CapsCase& c, std::ostream* os) { *os << c.label; }
 
 class CapabilitySequenceTest : public CapabilityTest, public ::testing::WithParamInterface<CapsCase> {};
 

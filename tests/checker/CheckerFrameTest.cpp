@@ -2,6 +2,8 @@
 // window it asks for, the progress schedule, the list and the start button,
 // and a close from the title bar.
 #include "checker/CheckerApplication.h"
+#include "checker/CheckerResources.h"
+#include "platform/GdiBitmaps.h"
 #include "platform/CommonControls.h"
 #include "platform/FileServices.h"
 #include "platform/MessageBox.h"
@@ -44,10 +46,17 @@ TEST_F(CheckerFrameTest, TheWindowIsTheCheckersOwn)
     GetClassNameA(window, className, sizeof className);
     EXPECT_STREQ(className, "GOMVARELDINE_APPLI");
     EXPECT_EQ(GetForegroundWindow(), window);
-    // Painted in the class background: mid grey.
+    // Painted with the background bitmap over the class's mid grey.
     ASSERT_TRUE(runToFrame(driver, 2));
-    EXPECT_EQ(platform::windows::surfacePixel(window, 3, 3), 0x808080u);
-    EXPECT_EQ(platform::windows::surfacePixel(window, 639, 479), 0x808080u);
+    const platform::resources::Picture* background = platform::resources::bitmapPicture(checker::kBackgroundBitmap);
+    ASSERT_NE(background, nullptr);
+    ASSERT_EQ(background->width, 640);
+    ASSERT_EQ(background->height, 480);
+    for (POINT p : {POINT{3, 3}, POINT{639, 479}, POINT{100, 300}}) {
+        std::uint32_t bitmap = background->pixels[static_cast<size_t>(p.y * 640 + p.x)] & 0xFFFFFF;
+        EXPECT_EQ(platform::windows::surfacePixel(window, p.x, p.y), bitmap) << p.x << ", " << p.y;
+        EXPECT_NE(bitmap, 0x808080u);
+    }
 }
 
 TEST_F(CheckerFrameTest, ProgressStepsThenTheListThenTheStartButton)
@@ -136,11 +145,15 @@ TEST_F(CheckerFrameTest, TheBarShowsItsPositionOnTheSurface)
     EXPECT_EQ(platform::windows::surfacePixel(window, 127, 195), highlight);
     EXPECT_EQ(platform::windows::surfacePixel(window, filledTo - 1, 195), highlight);
     EXPECT_EQ(platform::windows::surfacePixel(window, filledTo, 195), face);
-    EXPECT_EQ(platform::windows::surfacePixel(window, 100, 195), 0x808080u);
+    const platform::resources::Picture* backdrop = platform::resources::bitmapPicture(checker::kBackgroundBitmap);
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_EQ(platform::windows::surfacePixel(window, 100, 195), backdrop->pixels[195 * 640 + 100] & 0xFFFFFF);
 
-    // Once the list is built the bar's place shows the window again.
+    // Once the list is built the bar's place shows the background again, outside the tree.
     ASSERT_TRUE(runToFrame(driver, 131));
-    EXPECT_EQ(platform::windows::surfacePixel(window, 300, 195), 0x808080u);
+    const platform::resources::Picture* background = platform::resources::bitmapPicture(checker::kBackgroundBitmap);
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(platform::windows::surfacePixel(window, 126, 342), background->pixels[342 * 640 + 126] & 0xFFFFFF);
 }
 
 TEST_F(CheckerFrameTest, ATitleBarCloseEndsTheCheckerWithoutAQuestion)

@@ -14,12 +14,17 @@ namespace {
 
 std::mutex logLock;
 std::vector<SeenMessage> logged;
+std::vector<platform::controls::TreeRow> repainted;
 
 void observe(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     SeenMessage m{gamekit::currentFrameNumber(), window, GetDlgCtrlID(window), message, wParam, lParam};
+    std::vector<platform::controls::TreeRow> rows;
+    bool list = message == WM_ACTIVATEAPP && m.controlId == 0;
+    if (list) rows = platform::controls::treeRows(GetDlgItem(window, ID_TREE_VIEW));
     std::lock_guard<std::mutex> guard(logLock);
     logged.push_back(m);
+    if (list) repainted = std::move(rows);
 }
 
 }  // namespace
@@ -29,6 +34,7 @@ void startTrafficLog()
     {
         std::lock_guard<std::mutex> guard(logLock);
         logged.clear();
+        repainted.clear();
     }
     platform::windows::setMessageObserver(&observe);
 }
@@ -37,6 +43,12 @@ std::vector<SeenMessage> traffic()
 {
     std::lock_guard<std::mutex> guard(logLock);
     return logged;
+}
+
+std::vector<platform::controls::TreeRow> listAtRepaint()
+{
+    std::lock_guard<std::mutex> guard(logLock);
+    return repainted;
 }
 
 std::vector<long> framesOf(UINT message, int controlId, int command)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "checker/CheckerApplication.h"
+#include "platform/CommonControls.h"
 #include "platform/GameKit.h"
 #include "platform/WindowServices.h"
 #include "tests/checker/CheckerTestSupport.h"
@@ -31,6 +32,9 @@ std::vector<SeenMessage> traffic();
 // Frames in which a message came to a window with this control id (0: top-level windows),
 // with a command id in the low word of WPARAM when given.
 std::vector<long> framesOf(UINT message, int controlId, int command = -1);
+
+// The rows of the check list when the built list repainted the window (WM_ACTIVATEAPP).
+std::vector<platform::controls::TreeRow> listAtRepaint();
 
 // A unique program path for the single-instance rule of this test.
 std::string testProgramPath();

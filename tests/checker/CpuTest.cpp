@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -24,6 +25,8 @@ struct CpuCase {
     // Sleeps of the measurement (none without a counter).
     size_t sleeps;
 };
+
+void PrintTo(const CpuCase& c, std::ostream* os) { *os << c.label; }
 
 class CpuClockTest : public CpuTest, public ::testing::WithParamInterface<CpuCase> {};
 
@@ -96,6 +99,8 @@ struct FeatureCase {
     DWORD extended;
     checker::CpuFeatures expected;
 };
+
+void PrintTo(const FeatureCase& c, std::ostream* os) { *os << c.label; }
 
 class CpuFeatureTest : public CpuTest, public ::testing::WithParamInterface<FeatureCase> {};
 

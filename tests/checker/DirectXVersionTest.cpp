@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -24,6 +25,8 @@ struct NamingCase {
     char letter;
     const char* text;
 };
+
+void PrintTo(const NamingCase& c, std::ostream* os) { *os << c.label; }
 
 class DirectXNamingTest : public DirectXVersionTest, public ::testing::WithParamInterface<NamingCase> {};
 
@@ -100,6 +103,8 @@ struct RequirementCase {
     const char* installedText;
     const char* requiredText;
 };
+
+void PrintTo(const RequirementCase& c, std::ostream* os) { *os << c.label; }
 
 class DirectXRequirementTest : public DirectXVersionTest, public ::testing::WithParamInterface<RequirementCase> {};
 

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ struct FailureCase {
     // The message (none for a silent failure).
     const std::string* message;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.label; }
 
 class DxDiagFailureTest : public DxDiagTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -174,6 +177,8 @@ struct DeviceCase {
     int accelerated;
     int agp;
 };
+
+void PrintTo(const DeviceCase& c, std::ostream* os) { *os << c.label; }
 
 class DisplayDeviceFieldsTest : public DxDiagTest, public ::testing::WithParamInterface<DeviceCase> {};
 

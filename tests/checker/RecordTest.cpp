@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -22,6 +23,8 @@ struct OsCase {
     const char* name;  // UTF-8
     const char* versionText;
 };
+
+void PrintTo(const OsCase& c, std::ostream* os) { *os << c.label; }
 
 class OsRecordTest : public RecordTest, public ::testing::WithParamInterface<OsCase> {};
 
@@ -92,6 +95,8 @@ struct MemoryCase {
     const char* label;
     unsigned long long bytes;
 };
+
+void PrintTo(const MemoryCase& c, std::ostream* os) { *os << c.label; }
 
 class MemoryFigureTest : public RecordTest, public ::testing::WithParamInterface<MemoryCase> {};
 

@@ -134,7 +134,9 @@ TEST_F(DataFileTest, ArchiveWalk)
             EXPECT_STREQ(file.name, c.open);
             EXPECT_EQ(file.data()[file.size()], '\0');
         } else {
+            // Codes 4 and 5 leave the object closed.
             EXPECT_EQ(file.data(), nullptr);
+            EXPECT_STREQ(file.name, "");
         }
     }
 }
@@ -173,6 +175,9 @@ TEST_F(DataFileTest, ShortOrFailedReadsFail)
     platform::faults::failNth("CloseHandle", 1);
     EXPECT_EQ(file.open("a.txt"), 5);
     EXPECT_EQ(file.data(), nullptr);
+    EXPECT_STREQ(file.name, "");
+    EXPECT_EQ(file.open("absent.txt"), 4);
+    EXPECT_STREQ(file.name, "");
     EXPECT_EQ(file.open("a.txt"), 0);
     EXPECT_EQ(content(file), "0123456789");
 }
@@ -266,6 +271,27 @@ TEST_F(DataFileTest, MaterializeAndCloseLifecycle)
     EXPECT_STREQ(file.name, "");
 }
 
+TEST_F(DataFileTest, MaterializeIntoATemporaryDirectoryWithAJapaneseName)
+{
+    scratch.write("data.cab", archive(PackDatLayout::V1, {{"song.ogg", "OggS-bytes"}}));
+    scratch.write("\xe4\xb8\x80\xe6\x99\x82/.keep", "");  // 一時
+    setenv("TMPDIR", (scratch.path() + "/\xe4\xb8\x80\xe6\x99\x82").c_str(), 1);
+    DataFile file;
+    ASSERT_EQ(file.open("data/bgm/song.ogg"), 0);
+    ASSERT_EQ(file.materialize(false), 0);
+    // The name is the program's own Shift-JIS path, which opens the copy.
+    const std::string path = file.name;
+    EXPECT_EQ(path.rfind(scratch.path() + "/\x88\xea\x8e\x9e/APPTMP", 0), 0u) << path;
+    EXPECT_EQ(filesWithPrefix(scratch.path() + "/\xe4\xb8\x80\xe6\x99\x82", "APPTMP").size(), 1u);
+    {
+        DataFile check;
+        ASSERT_EQ(check.open(path.c_str()), 0);
+        EXPECT_EQ(content(check), "OggS-bytes");
+    }
+    EXPECT_EQ(file.close(), 0);
+    EXPECT_TRUE(filesWithPrefix(scratch.path() + "/\xe4\xb8\x80\xe6\x99\x82", "APPTMP").empty());
+}
+
 TEST_F(DataFileTest, MaterializeOfDiskFileKeepsItsPath)
 {
     scratch.write("voice.ogg", "v");
@@ -275,6 +301,38 @@ TEST_F(DataFileTest, MaterializeOfDiskFileKeepsItsPath)
     EXPECT_EQ(file.materialize(false), 0);
     EXPECT_STREQ(file.name, "voice.ogg");
     EXPECT_EQ(file.deleteOnClose, 0);
+    EXPECT_TRUE(filesWithPrefix(tempDir, "APPTMP").empty());
+}
+
+TEST_F(DataFileTest, ForcedMaterializeAlwaysMakesATemporaryFile)
+{
+    // A disk file is copied like archive content.
+    scratch.write("voice.ogg", "disk-bytes");
+    DataFile file;
+    ASSERT_EQ(file.open("voice.ogg"), 0);
+    ASSERT_EQ(file.materialize(true), 0);
+    std::string path = file.name;
+    EXPECT_EQ(path.rfind(tempDir + "/APPTMP", 0), 0u) << path;
+    EXPECT_EQ(file.deleteOnClose, 1);
+    EXPECT_EQ(file.data(), nullptr);
+    {
+        DataFile check;
+        ASSERT_EQ(check.open(path.c_str()), 0);
+        EXPECT_EQ(content(check), "disk-bytes");
+    }
+    EXPECT_EQ(file.close(), 0);
+    EXPECT_TRUE(filesWithPrefix(tempDir, "APPTMP").empty());
+    EXPECT_EQ(scratch.read("voice.ogg"), "disk-bytes");
+
+    // With nothing loaded the temporary file is empty.
+    DataFile empty;
+    ASSERT_EQ(empty.materialize(true), 0);
+    path = empty.name;
+    EXPECT_EQ(path.rfind(tempDir + "/APPTMP", 0), 0u) << path;
+    EXPECT_EQ(empty.deleteOnClose, 1);
+    ASSERT_EQ(filesWithPrefix(tempDir, "APPTMP").size(), 1u);
+    EXPECT_EQ(scratch.read("tmp/" + filesWithPrefix(tempDir, "APPTMP")[0]), "");
+    EXPECT_EQ(empty.close(), 0);
     EXPECT_TRUE(filesWithPrefix(tempDir, "APPTMP").empty());
 }
 

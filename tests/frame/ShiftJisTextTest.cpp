@@ -29,6 +29,12 @@ TEST(ShiftJisTextTest, ReplaceAllKeepsTwoByteCharactersWhole)
         // A lead byte at the very end stands alone; nothing is read past it.
         {"x \x82", " ", "", "x\x82"},
         {"\x82", "\x82", "", ""},
+        // Lead bytes end at 0xFC here: 0xFC takes the space as its trail byte,
+        // 0xFD and 0xFE are characters by themselves (isLeadByte differs).
+        {"\xFC a", " ", "", "\xFC a"},
+        {"\xFD a", " ", "", "\xFD" "a"},
+        {"\xFE a", " ", "", "\xFE" "a"},
+        {"\xFE\xFD", "\xFD", "", "\xFE"},
     };
     for (const ReplaceCase& c : cases) {
         std::string buffer = c.text;
@@ -53,7 +59,7 @@ TEST(ShiftJisTextTest, CharacterClasses)
     EXPECT_FALSE(isAlphanumeric('_'));
     EXPECT_FALSE(isAlphanumeric(static_cast<char>(0xC1)));
     for (int b : {0x80, 0xA0, 0xDF, 0xFF, 0x5C, 0x00}) EXPECT_FALSE(isLeadByte(static_cast<unsigned char>(b))) << b;
-    for (int b : {0x81, 0x9F, 0xE0, 0xFC, 0xFE}) EXPECT_TRUE(isLeadByte(static_cast<unsigned char>(b))) << b;
+    for (int b : {0x81, 0x9F, 0xE0, 0xFC, 0xFD, 0xFE}) EXPECT_TRUE(isLeadByte(static_cast<unsigned char>(b))) << b;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -39,6 +41,25 @@ TEST_F(StopwatchTest, WithoutPerformanceCounterCountsWholeMilliseconds)
     EXPECT_DOUBLE_EQ(watch.sinceStart(), 0.012);
 }
 
+TEST_F(StopwatchTest, MillisecondTimerWidenedAcrossItsWrap)
+{
+    // The 32-bit millisecond timer wraps after 2^32 ms (49.7 days): a watch
+    // running across the wrap goes on counting forward.
+    platform::faults::failAlways("QueryPerformanceFrequency");
+    const std::int64_t wrap = std::int64_t{1} << 32;
+    platform::clock::useVirtual(true, (wrap - 100) * 1000000);
+    Stopwatch watch;
+    watch.start();
+    EXPECT_GT(timeGetTime(), 0xFFFFFF00u);
+    advanceMilliseconds(250);
+    EXPECT_LT(timeGetTime(), 1000u) << "the timer itself has wrapped";
+    EXPECT_DOUBLE_EQ(watch.sinceStart(), 0.25);
+    EXPECT_DOUBLE_EQ(watch.lap(), 0.25);
+    advanceMilliseconds(10);
+    EXPECT_DOUBLE_EQ(watch.sinceMark(), 0.01);
+    EXPECT_GE(watch.now(), static_cast<double>(wrap) / 1000.0);
+}
+
 TEST_F(StopwatchTest, ResumeOfANewWatchStartsAtTheCurrentReading)
 {
     Stopwatch watch;
@@ -57,6 +78,8 @@ struct IntervalCase {
     // Expected result of each call, one call every 250 ms.
     std::vector<bool> expected;
 };
+
+void PrintTo(const IntervalCase& c, std::ostream* os) { *os << c.name; }
 
 class StopwatchIntervalTest : public testsupport::PlatformFixture,
                               public ::testing::WithParamInterface<IntervalCase> {};

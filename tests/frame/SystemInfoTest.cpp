@@ -154,6 +154,22 @@ TEST_F(SystemInfoTest, GatherFillsEveryField)
     EXPECT_STREQ(info.userLanguage, "");
 }
 
+TEST_F(SystemInfoTest, ColourDepthIsBitsPerPixelTimesColourPlanes)
+{
+    // A planar 16-colour screen has one bit per pixel in four planes.
+    const struct {
+        int bits, planes, depth;
+    } cases[] = {{32, 1, 32}, {1, 4, 4}, {8, 2, 16}, {16, 1, 16}};
+    for (const auto& c : cases) {
+        platform::sysinfo::setScreenBitsPerPixel(c.bits);
+        platform::sysinfo::setScreenColourPlanes(c.planes);
+        SystemInfo info;
+        info.gather();
+        EXPECT_EQ(info.colourDepth, c.depth) << c.bits << " bits, " << c.planes << " planes";
+        info.release();
+    }
+}
+
 TEST_F(SystemInfoTest, HostAnswersAreReal)
 {
     SystemInfo info;

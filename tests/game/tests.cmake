@@ -13,3 +13,9 @@ set_tests_properties(game.DesktopSmoke PROPERTIES
   SKIP_RETURN_CODE 77
   RESOURCE_LOCK desktop
   TIMEOUT 150)
+
+# The story playthrough plays the demo data the build makes beside dresmul.
+if(TARGET demo_data)
+  add_dependencies(tests_game demo_data)
+endif()
+target_compile_definitions(tests_game PRIVATE DEMO_PROGRAM_DIRECTORY="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -19,6 +20,8 @@ struct CellCase {
     const char* face;
     int height;
 };
+
+void PrintTo(const CellCase& c, std::ostream* os) { *os << c.face << " at " << c.height << " pixels"; }
 
 class CellHeightTest : public TextMetricsTest, public ::testing::WithParamInterface<CellCase> {};
 

@@ -1,5 +1,7 @@
 # The font tests once more against a font configuration that has IPA Mincho
-# but not IPA Gothic: substitute names follow what is installed.
+# but not IPA Gothic: substitute names follow what is installed. They run only
+# in this entry (they skip without its font configuration).
+set(own_entries "WithoutGothic.*")
 set(glyphs_mincho_dir /usr/share/fonts/opentype/ipafont-mincho)
 if(EXISTS ${glyphs_mincho_dir})
   set(glyphs_conf ${CMAKE_CURRENT_BINARY_DIR}/fonts-without-gothic.conf)

@@ -268,14 +268,18 @@ TEST_F(BlindTransitionTest, ThinLinesComeFirstInType6)
     EXPECT_EQ(layer->counter(0), 3);
 }
 
-TEST_F(BlindTransitionTest, StripCountsOfZeroOrLessCompleteAtOnce)
+TEST_F(BlindTransitionTest, StripCountsOfZeroOrLessDrawTheWholePicture)
 {
     for (int type : {0, 1, 2, 3, 4, 6}) {
         for (int strips : {0, -3}) {
             setUpBlind(type, strips, 2, 8, 0);
             render(*set);
             if (type != 6) {
-                // Types 0 to 4 draw the whole picture (the wipe is over, the motion decides).
+                // Types 0 to 4 draw the whole picture but never complete by
+                // themselves: the hand-over waits for the motion's end.
+                EXPECT_EQ(whiteRuns(300), (std::vector<std::pair<int, int>>{{0, 800}})) << type;
+                for (int i = 0; i < 20; ++i) render(*set);
+                EXPECT_FALSE(complete()) << type;
                 EXPECT_EQ(whiteRuns(300), (std::vector<std::pair<int, int>>{{0, 800}})) << type;
             } else {
                 EXPECT_TRUE(complete()) << "type 6 completes at once";
@@ -289,6 +293,25 @@ TEST_F(BlindTransitionTest, StripCountsOfZeroOrLessCompleteAtOnce)
     EXPECT_FALSE(complete());
     render(*set);
     EXPECT_TRUE(complete());
+}
+
+TEST_F(BlindTransitionTest, BandsWithoutAPositiveStripWidthDrawNothing)
+{
+    // As the slat types, bands of no width are skipped: nothing is drawn (the
+    // hand-over waits for the motion's end) and no frame costs more than the last.
+    for (int type : {BLIND_BANDS_LEFT_TO_RIGHT, BLIND_BANDS_RIGHT_TO_LEFT}) {
+        for (int width : {0, -8}) {
+            setUpBlind(type, 4, 0, width, 0);
+            layer->baseX = 100;
+            for (int frame = 0; frame < 60; ++frame) {
+                const long before = drawCalls();
+                render(*set);
+                ASSERT_EQ(drawCalls() - before, 0) << type << " width " << width << " frame " << frame;
+            }
+            EXPECT_FALSE(complete()) << type << " width " << width;
+            EXPECT_TRUE(whiteRuns(300).empty()) << type << " width " << width;
+        }
+    }
 }
 
 TEST_F(BlindTransitionTest, MoreThanSixteenBandsAreHeldToSixteen)

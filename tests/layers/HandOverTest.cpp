@@ -39,6 +39,17 @@ protected:
         source->attach(motion);
     }
 
+    // A band wipe from the left in four bands, without speed-up.
+    void bands(int framesPerStep, int stripWidth)
+    {
+        source->blindType = BLIND_BANDS_LEFT_TO_RIGHT;
+        source->stripCount = 4;
+        source->framesPerStep = framesPerStep;
+        source->stripWidth = stripWidth;
+        source->stepDecrement = 0;
+        source->handOverState = HANDOVER_WAITING;
+    }
+
     std::unique_ptr<MotionTrack> show = layertest::makeTrack({{0, "A", 1}, {1, "END", 0}}, "sysShow_0ms");
     // A fade-in of 30 frames (500 ms), then END.
     std::unique_ptr<MotionTrack> fadeIn =
@@ -130,11 +141,7 @@ TEST_F(HandOverTest, BlindModeDrawsThroughTheTransitionUntilHandedOver)
     // Visible and never finishing by its motion: the wipe decides.
     auto hold = layertest::makeTrack({{0, "A", 1}}, "hold");
     setUpHandOver(HANDOVER_BLIND, target->id, hold.get());
-    source->blindType = BLIND_BANDS_LEFT_TO_RIGHT;
-    source->stripCount = 4;
-    source->framesPerStep = 0;
-    source->stripWidth = 200;
-    source->stepDecrement = 0;
+    bands(0, 200);
 
     frame(*set);
     // One strip of 200 at x = 0; the rest still shows the old picture.
@@ -164,14 +171,37 @@ TEST_F(HandOverTest, BlindModeDrawsThroughTheTransitionUntilHandedOver)
     EXPECT_EQ(pixel(700, 300), 0x0000FFu);
 }
 
+TEST_F(HandOverTest, ABlindHandOverFollowsTheMotionsEndBeforeTheWipeCompletes)
+{
+    // A wipe of one 8-pixel strip every 100 frames under a motion that ends at once.
+    setUpHandOver(HANDOVER_BLIND, target->id, show.get());
+    bands(100, 8);
+
+    frame(*set);  // step 0: A = 1
+    frame(*set);  // step 1: END
+    ASSERT_TRUE(source->isFinished());
+    EXPECT_EQ(source->handOverMode, HANDOVER_BLIND);
+    EXPECT_EQ(source->counter(0), 0) << "no strip drawn yet";
+    EXPECT_EQ(pixel(4, 300), 0xFF0000u) << "the old picture still shows";
+
+    // The hand-over step of the next update, looked at before the layer's own
+    // update runs its restarted track again.
+    set->handOver(*source);
+    EXPECT_EQ(source->handOverMode, HANDOVER_NONE);
+    EXPECT_EQ(source->handOverState, HANDOVER_DONE);
+    EXPECT_EQ(source->stripCount, 4) << "the wipe never completed";
+    EXPECT_STREQ(target->imageName, "data/ev/b.png");
+    EXPECT_STREQ(source->imageName, "data/dmy/null.png");
+    EXPECT_EQ(source->A, 0.0);
+    frame(*set);
+    for (int x : {4, 400, 796}) EXPECT_EQ(pixel(x, 300), 0x0000FFu) << x;
+}
+
 TEST_F(HandOverTest, AnInvisibleBlindLayerDoesNotAdvance)
 {
     auto hidden = layertest::makeTrack({{0, "A", 0}}, "hidden");
     setUpHandOver(HANDOVER_BLIND, target->id, hidden.get());
-    source->blindType = BLIND_BANDS_LEFT_TO_RIGHT;
-    source->stripCount = 4;
-    source->framesPerStep = 0;
-    source->stripWidth = 8;
+    bands(0, 8);
     for (int i = 0; i < 10; ++i) frame(*set);
     EXPECT_EQ(source->counter(0), 0);
     EXPECT_EQ(source->framesSinceGrowth(), 0);

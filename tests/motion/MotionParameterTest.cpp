@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <string>
@@ -82,6 +83,15 @@ TEST(RandomGenerator, SharedGeneratorFeedsRandomNumber)
     EXPECT_EQ(sharedRandomGenerator().state, copy.state);
 }
 
+// The state whose next step gives the wanted state (the multiplier is odd, so
+// it has an inverse modulo 2^32).
+std::uint32_t stateBefore(std::uint32_t wanted)
+{
+    std::uint32_t inverse = 214013u;
+    for (int i = 0; i < 5; ++i) inverse *= 2u - 214013u * inverse;
+    return (wanted - 2531011u) * inverse;
+}
+
 TEST(RandomSpread, StaysWithinHalfOnEitherSideAndReachesBothEnds)
 {
     RandomGenerator& shared = sharedRandomGenerator();
@@ -91,9 +101,12 @@ TEST(RandomSpread, StaysWithinHalfOnEitherSideAndReachesBothEnds)
         ASSERT_GE(s, -0.5);
         ASSERT_LE(s, 0.5);
     }
-    // The ends come from the extreme generator values 0 and 32767.
-    EXPECT_EQ(0 / 32767.0 - 0.5, -0.5);
-    EXPECT_EQ(32767 / 32767.0 - 0.5, 0.5);
+    // The ends come from the extreme generator values 0 and 32767: put the
+    // shared generator one step before a state that yields each.
+    shared.state = stateBefore(0x00000000u);
+    EXPECT_EQ(randomSpread(), -0.5);
+    shared.state = stateBefore(0x7FFF0000u);
+    EXPECT_EQ(randomSpread(), 0.5);
     RandomGenerator copy;
     copy.state = saved;
     shared.state = saved;

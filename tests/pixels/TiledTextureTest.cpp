@@ -98,6 +98,29 @@ TEST_F(TiledTextureTest, InitReplacesTheGridAndReleasesTheOldTiles)
     EXPECT_EQ(t->release(), 0);  // nothing left to release
 }
 
+TEST_F(TiledTextureTest, AReleasedTextureHasNoGridLeftToDraw)
+{
+    TiledTexture* t = patterned(800, 600);
+    ASSERT_EQ(t->release(), 0);
+    EXPECT_EQ(t->cols, 0);
+    EXPECT_EQ(t->rows, 0);
+    // Fill, draws and text find no tiles.
+    t->fill(0xFFFFFFFF);
+    software->resetDrawCounters();
+    t->drawTransformed(0, 0, 800, 600, 0xFFFFFFFF, 0, 0, 1, 1, 0, 0, 0);
+    t->drawWhole(0xFFFFFFFF, D3DXMATRIX(), 0, 0, 0, 0);
+    SIZE extent{};
+    t->drawText("A", 0, 0, 0xFFFFFFFF, nullptr, 0, 0, &extent, 0, 0);
+    EXPECT_EQ(software->drawCalls(), 0u);
+    EXPECT_EQ(pixel(10, 10), 0xFF000000u);
+    // A new grid draws again.
+    ASSERT_EQ(t->init(256, 256), 0);
+    t->fill(0xFFFFFFFF);
+    t->drawTransformed(0, 0, 256, 256, 0xFFFFFFFF, 0, 0, 1, 1, 0, 0, 0);
+    EXPECT_EQ(software->drawCalls(), 1u);
+    EXPECT_EQ(pixel(10, 10), 0xFFFFFFFFu);
+}
+
 TEST_F(TiledTextureTest, DrawVisitsOnlyTheTilesUnderTheSourceRectangle)
 {
     TiledTexture* t = patterned(800, 600);

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -94,6 +94,39 @@ TEST_F(FileServicesTest, TemporaryFilesAreUniqueAndExist)
     char path[MAX_PATH];
     EXPECT_GT(GetTempPathA(MAX_PATH, path), 0u);
     EXPECT_EQ(path[std::strlen(path) - 1], '/');
+}
+
+// The temporary directory and the temporary names are Shift-JIS names, as
+// every other path the layer hands out or takes.
+TEST_F(FileServicesTest, TemporaryNamesAreShiftJisNames)
+{
+    scratch.write("\xe4\xb8\x80\xe6\x99\x82/.keep", "");  // 一時
+    const std::string sjisDirectory = scratch.path() + "/\x88\xea\x8e\x9e/";
+    const char* old = std::getenv("TMPDIR");
+    const std::string previous = old != nullptr ? old : "";
+    setenv("TMPDIR", (scratch.path() + "/\xe4\xb8\x80\xe6\x99\x82").c_str(), 1);
+
+    char directory[MAX_PATH];
+    DWORD length = GetTempPathA(MAX_PATH, directory);
+    EXPECT_EQ(std::string(directory, length), sjisDirectory);
+    char name[MAX_PATH];
+    ASSERT_NE(GetTempFileNameA(directory, "APPTMP", 0, name), 0u);
+    EXPECT_EQ(std::string(name).rfind(sjisDirectory + "APPTMP", 0), 0u) << name;
+    const std::string hostName = scratch.path() + "/\xe4\xb8\x80\xe6\x99\x82/" + (name + sjisDirectory.size());
+    EXPECT_TRUE(scratch.exists(hostName.substr(scratch.path().size() + 1)));
+    EXPECT_TRUE(DeleteFileA(name));
+
+    // A directory that code page 932 cannot spell has no Shift-JIS name.
+    scratch.write("\xf0\x9f\x98\x80/.keep", "");
+    setenv("TMPDIR", (scratch.path() + "/\xf0\x9f\x98\x80").c_str(), 1);
+    EXPECT_EQ(GetTempPathA(MAX_PATH, directory), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME);
+
+    if (old != nullptr) {
+        setenv("TMPDIR", previous.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
 }
 
 TEST_F(FileServicesTest, Win32FileCalls)

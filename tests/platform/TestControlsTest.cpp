@@ -72,7 +72,12 @@ TEST_F(TestControlsTest, ShiftJisConversionUsesCodePage932)
     EXPECT_EQ(platform::sjisToUtf8(platform::utf8ToSjis("ＭＳ ゴシック")), "ＭＳ ゴシック");
     // A lone lead byte at the end does not convert and is not read past.
     EXPECT_EQ(platform::sjisToUtf8("ab\x82"), "ab?");
-    EXPECT_STREQ(platform::sjisText("エラー"), platform::sjisText("エラー"));
+    // A UTF-8 literal becomes its code-page-932 bytes, converted once: every
+    // call gives the same text at the same address.
+    const char* caption = platform::sjisText("エラー");
+    EXPECT_STREQ(caption, "\x83\x47\x83\x89\x81\x5b");
+    EXPECT_EQ(platform::sjisText("エラー"), caption);
+    EXPECT_STREQ(platform::sjisText("ok"), "ok");
 }
 
 }  // namespace

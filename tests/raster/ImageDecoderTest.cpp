@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -78,6 +79,8 @@ struct PngCase {
     bool palette;
     bool alpha;
 };
+
+void PrintTo(const PngCase& c, std::ostream* os) { *os << c.name; }
 
 class PngRoundTrip : public ::testing::TestWithParam<PngCase> {};
 
@@ -173,6 +176,8 @@ struct BmpCase {
     const char* name;
     testsupport::BmpOptions options;
 };
+
+void PrintTo(const BmpCase& c, std::ostream* os) { *os << c.name; }
 
 class BmpRoundTrip : public ::testing::TestWithParam<BmpCase> {};
 

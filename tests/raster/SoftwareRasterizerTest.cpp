@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -263,6 +264,8 @@ struct CoverageCase {
     int firstColumn, lastColumn, firstRow, lastRow;  // inclusive covered range
 };
 
+void PrintTo(const CoverageCase& c, std::ostream* os) { *os << c.name; }
+
 class FillRule : public ::testing::TestWithParam<CoverageCase> {};
 
 TEST_P(FillRule, CoversExactlyThePixelCentresInsideTheHalfOpenRectangle)
@@ -382,6 +385,8 @@ struct ShadeCase {
     std::uint32_t background;
     std::uint32_t expected;
 };
+
+void PrintTo(const ShadeCase& c, std::ostream* os) { *os << c.name; }
 
 class LayerShading : public ::testing::TestWithParam<ShadeCase> {};
 

@@ -5,6 +5,7 @@
 #include "platform/FaultRegistry.h"
 #include "platform/Mmio.h"
 #include "platform/Threads.h"
+#include "platform/TimeServices.h"
 
 #include "tests/sound/SoundTestSupport.h"
 
@@ -92,6 +93,44 @@ TEST_F(KernelTest, ThreadsReportTheirExitCodeAndSettleInTheirWaits)
     CloseHandle(shared.go);
     platform::faults::failNth("CreateThread", 1);
     EXPECT_EQ(CreateThread(nullptr, 0, waiter, &shared, 0, nullptr), nullptr);
+}
+
+DWORD heldWaiter(LPVOID p)
+{
+    platform::threads::holdUntilReleased();
+    return waiter(p);
+}
+
+// On the virtual clock a timed wait takes no real time: it ends at once when its
+// handle is signalled, and runs out, moving the clock by its time-out, once every
+// other thread has settled with nothing signalled.
+TEST_F(KernelTest, TimedWaitsOnTheVirtualClockRunOutWhenNothingCanSignal)
+{
+    HANDLE never = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    std::int64_t before = platform::clock::nowNanoseconds();
+    EXPECT_EQ(WaitForSingleObject(never, 300), WAIT_TIMEOUT);
+    EXPECT_EQ(platform::clock::nowNanoseconds() - before, 300 * 1000000ll);
+
+    // A thread held where it cannot go on: the wait on it runs out.
+    Shared shared;
+    shared.go = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, heldWaiter, &shared, 0, nullptr);
+    before = platform::clock::nowNanoseconds();
+    EXPECT_EQ(WaitForSingleObject(thread, 500), WAIT_TIMEOUT);
+    EXPECT_EQ(platform::clock::nowNanoseconds() - before, 500 * 1000000ll);
+    EXPECT_EQ(shared.stage.load(), 0);
+    // Let go, it waits for its event; once that is set it ends within the wait.
+    platform::threads::releaseStalls();
+    EXPECT_EQ(WaitForSingleObject(thread, 500), WAIT_TIMEOUT);
+    EXPECT_EQ(shared.stage.load(), 1);
+    SetEvent(shared.go);
+    before = platform::clock::nowNanoseconds();
+    EXPECT_EQ(WaitForSingleObject(thread, 500), WAIT_OBJECT_0);
+    EXPECT_EQ(platform::clock::nowNanoseconds(), before) << "no time passes for a wait that is satisfied";
+    EXPECT_EQ(platform::clock::sleepCount(), 0u);
+    CloseHandle(thread);
+    CloseHandle(shared.go);
+    CloseHandle(never);
 }
 
 DWORD busy(LPVOID)

@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -51,12 +54,21 @@ TEST_P(StreamLayout, BufferAndSegmentsFollowTheFormat)
     EXPECT_EQ(stream.bufferDesc.dwFlags, 0x181C8u);
     EXPECT_EQ(stream.bufferDesc.dwBufferBytes, c.bufferBytes);
     EXPECT_EQ(stream.segmentSize, c.segmentSize);
+    EXPECT_EQ(stream.bufferDesc.dwBufferBytes % stream.format.nBlockAlign, 0u);
+    EXPECT_EQ(stream.segmentSize % stream.format.nBlockAlign, 0u);
+    stream.setLoop(1);  // the short file fills the whole buffer
     ASSERT_EQ(stream.play(0, 0), 1);
     ASSERT_EQ(stream.positions.size(), static_cast<size_t>(c.segments));
     for (int k = 0; k < c.segments; ++k) {
         EXPECT_EQ(stream.positions[k].dwOffset, (k + 1) * c.segmentSize - 1) << k;
+        EXPECT_LT(stream.positions[k].dwOffset, stream.bufferDesc.dwBufferBytes) << k;
         EXPECT_EQ(stream.positions[k].hEventNotify, stream.notifyEvent);
     }
+    // It plays: the first segment's end refills it.
+    EXPECT_EQ(stream.writeCursor, c.segments * c.segmentSize % c.bufferBytes);
+    ASSERT_TRUE(audio::advanceFrames(c.segmentSize / stream.format.nBlockAlign * 44100ull / c.rate + 2));
+    EXPECT_EQ(stream.writeCursor, (c.segments + 1) * c.segmentSize % c.bufferBytes);
+    EXPECT_EQ(stream.playing, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StreamLayout,
@@ -66,8 +78,19 @@ INSTANTIATE_TEST_SUITE_P(Table, StreamLayout,
                                            LayoutCase{44100, 2, 30, 2, 352800, 11760},
                                            LayoutCase{44100, 2, 1, 10, 1764000, 1764000},
                                            LayoutCase{22050, 1, 32, 5, 220436, 6888},
-                                           // 881,989 bytes is no whole number of frames
-                                           LayoutCase{44100, 2, 11, 5, 0, 0}));
+                                           // Sizes that end inside a frame lose the part of it:
+                                           // 881,989, 255,970, 63,970 and 319,978 bytes.
+                                           LayoutCase{44100, 2, 11, 5, 881988, 80180},
+                                           LayoutCase{32000, 2, 30, 2, 255968, 8532},
+                                           LayoutCase{8000, 2, 30, 2, 63968, 2132},
+                                           LayoutCase{16000, 2, 11, 5, 319976, 29088},
+                                           LayoutCase{8000, 1, 30, 2, 31940, 1064},
+                                           LayoutCase{11025, 1, 32, 5, 110218, 3444},
+                                           LayoutCase{22050, 2, 32, 5, 440968, 13780},
+                                           LayoutCase{48000, 2, 30, 2, 384000, 12800},
+                                           LayoutCase{96000, 1, 8, 1, 192000, 24000},
+                                           // Larger than any DirectSound buffer: cannot be opened.
+                                           LayoutCase{44100, 2, 32, 2000, 0, 0}));
 
 TEST_F(SoundTest, LayoutOfMusicGivesTheKnownOffsets)
 {
@@ -379,21 +402,44 @@ TEST_F(StreamTest, OpenFailures)
     scratch->write("text.ogg", "this is not an Ogg Vorbis file at all, not even close to one");
     StreamSound stream;
     EXPECT_EQ(stream.open("missing.ogg", &device, 1, 8, 1), 0);
+    EXPECT_EQ(stream.device, nullptr);
     EXPECT_EQ(stream.open("text.ogg", &device, 1, 8, 1), 0);
+    EXPECT_EQ(stream.device, nullptr);
     EXPECT_EQ(stream.open(name.c_str(), &device, 1, 0, 1), 0) << "no segments";
+    EXPECT_EQ(stream.device, nullptr);
     EXPECT_EQ(stream.open(name.c_str(), &device, 1, 8, 0), 0) << "no time";
+    EXPECT_EQ(stream.device, nullptr);
     SoundDevice silent;
     EXPECT_EQ(stream.open(name.c_str(), &silent, 1, 8, 1), 0);
+    EXPECT_EQ(stream.device, nullptr);
     platform::faults::failNth("IDirectSound8::CreateSoundBuffer", 1);
     EXPECT_EQ(stream.open(name.c_str(), &device, 1, 8, 1), 0);
+    EXPECT_EQ(stream.device, nullptr);
     platform::faults::failNth("IDirectSoundBuffer::QueryInterface", 1);
     EXPECT_EQ(stream.open(name.c_str(), &device, 1, 8, 1), 0);
+    EXPECT_EQ(stream.device, nullptr);
     platform::faults::failNth("fopen", 1);
     EXPECT_EQ(stream.open(name.c_str(), &device, 1, 8, 1), 0);
+    EXPECT_EQ(stream.device, nullptr);
     EXPECT_EQ(audio::bufferCount(), 0);
     EXPECT_TRUE(device.sounds.empty());
     EXPECT_FALSE(stream.reader.isOpen);
     EXPECT_EQ(stream.play(0, 0), 0);
+}
+
+TEST_F(StreamTest, AStreamThatFailedToOpenOutlivesItsDevice)
+{
+    std::string name = file(800, nullptr);
+    StreamSound stream;
+    {
+        // A device without DirectSound: the open fails after the file is read.
+        auto gone = std::make_unique<SoundDevice>();
+        EXPECT_EQ(stream.open(name.c_str(), gone.get(), 1, 8, 1), 0);
+    }
+    // Neither a release nor a new open calls the device that is gone.
+    stream.release();
+    EXPECT_EQ(stream.open(name.c_str(), &device, 1, 8, 1), 1);
+    EXPECT_EQ(stream.device, &device);
 }
 
 TEST_F(StreamTest, PlayFailuresLeaveNoThread)
@@ -487,8 +533,10 @@ TEST_F(StreamTest, AThreadThatDoesNotEndIsGivenUpAndTheStreamWaitsForIt)
     ASSERT_EQ(stream.play(0, 0), 1);
     segments(1);
     platform::clock::resetSleepStatistics();
+    const std::int64_t before = platform::clock::nowNanoseconds();
     EXPECT_EQ(stream.stop(), 1);
-    EXPECT_EQ(platform::clock::sleptMilliseconds(), 5000u) << "ten tries of 500 ms";
+    EXPECT_EQ(platform::clock::nowNanoseconds() - before, 5000 * 1000000ll) << "ten waits of 500 ms";
+    EXPECT_EQ(platform::clock::sleepCount(), 0u) << "it waits on the thread, it does not sleep";
     EXPECT_FALSE(stream.usable());
     EXPECT_EQ(stream.play(0, 0), 0);
     EXPECT_EQ(stream.setVolume(-100), 0);
@@ -506,6 +554,70 @@ TEST_F(StreamTest, AThreadThatDoesNotEndIsGivenUpAndTheStreamWaitsForIt)
     segments(1);
     EXPECT_EQ(stream.playing, 1);
     EXPECT_EQ(stream.stop(), 1);
+}
+
+// On the real clock: a stop waits on the thread itself and returns once it has
+// ended, with no fixed pause. The refill thread is held inside its refill when
+// the stop begins and let go once the stop has stopped the buffer.
+TEST_F(StreamTest, AStopWaitsOnTheThreadInsteadOfSleeping)
+{
+    platform::clock::useVirtual(false);
+    std::string name = file(20000, nullptr);
+    StreamSound stream;
+    ASSERT_EQ(stream.open(name.c_str(), &device, 1, 8, 1), 1);
+    ASSERT_EQ(stream.play(0, 0), 1);
+    platform::faults::failNth("IDirectSoundBuffer::Lock.hold", 1);
+    segments(1);  // the refill thread now sits inside its refill
+    ASSERT_EQ(platform::threads::runningThreads(), 1);
+
+    std::thread release([&stream] {
+        DWORD status = DSBSTATUS_PLAYING;
+        while ((status & DSBSTATUS_PLAYING) != 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            stream.buffer->GetStatus(&status);
+        }
+        // Well after the stop has asked the thread to end.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        platform::threads::releaseStalls();
+    });
+    platform::clock::resetSleepStatistics();
+    EXPECT_EQ(stream.stop(), 1);
+    release.join();
+    EXPECT_EQ(platform::clock::sleepCount(), 0u) << "the stop slept instead of waiting on the thread";
+    EXPECT_TRUE(stream.usable());
+    EXPECT_EQ(stream.thread, nullptr);
+    EXPECT_EQ(stream.notify, nullptr);
+    EXPECT_EQ(platform::threads::runningThreads(), 0);
+}
+
+// A refill thread given up on while it hangs inside its locked refill, and the
+// stream destroyed before it goes on: what the thread touches (buffer, write
+// cursor, decoder, lock) stays alive with the thread, which frees it when it ends.
+TEST_F(StreamTest, AStreamDestroyedWhileItsAbandonedThreadIsInsideItsRefill)
+{
+    std::string name = file(20000, nullptr);
+    auto stream = std::make_unique<StreamSound>();
+    ASSERT_EQ(stream->open(name.c_str(), &device, 1, 8, 1), 1);
+    ASSERT_EQ(stream->play(0, 0), 1);
+    platform::faults::failNth("IDirectSoundBuffer::Lock.hold", 1);
+    segments(1);  // the refill thread is held inside the buffer's Lock, under the stream's lock
+    std::weak_ptr<StreamSound::Shared> block = stream->shared;
+    const std::int64_t before = platform::clock::nowNanoseconds();
+    EXPECT_EQ(stream->stop(), 1);
+    EXPECT_EQ(platform::clock::nowNanoseconds() - before, 5000 * 1000000ll) << "ten waits of 500 ms";
+    EXPECT_FALSE(stream->usable());
+    stream.reset();
+    EXPECT_TRUE(device.sounds.empty()) << "unregistered all the same";
+    EXPECT_FALSE(block.expired()) << "the thread keeps the block";
+    EXPECT_EQ(audio::bufferCount(), 1) << "and the buffer in it";
+    EXPECT_EQ(platform::threads::runningThreads(), 1);
+
+    // Let go: the thread finishes its refill on the block, sees the stop and ends.
+    platform::threads::releaseStalls();
+    ASSERT_TRUE(platform::threads::waitUntilSettled());
+    EXPECT_EQ(platform::threads::runningThreads(), 0);
+    EXPECT_TRUE(block.expired());
+    EXPECT_EQ(audio::bufferCount(), 0);
 }
 
 TEST_F(StreamTest, ReleaseWhileTheThreadRunsStopsAndJoinsIt)

@@ -17,6 +17,8 @@ void resetControls()
     platform::sysinfo::setVersion(std::nullopt);
     platform::sysinfo::setMemory(std::nullopt);
     platform::sysinfo::setLocales(std::nullopt, std::nullopt);
+    platform::sysinfo::setScreenBitsPerPixel(32);
+    platform::sysinfo::setScreenColourPlanes(1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -29,6 +30,8 @@ struct CloseCase {
     bool quits;
     int modeAfter;
 };
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
 class CloseTableTest : public CloseConfirmationTest, public ::testing::WithParamInterface<CloseCase> {};
 
@@ -133,8 +136,24 @@ TEST_F(CloseConfirmationTest, ScreenSaverAndMonitorPowerAreSwallowed)
     TestApplication app;
     FrameDriver driver;
     driver.start(app);
+    using platform::windows::monitorPowerDownRequests;
+    using platform::windows::screenSaverStartRequests;
+    // The default procedure acts on both requests...
+    const int saverBefore = screenSaverStartRequests();
+    const int powerBefore = monitorPowerDownRequests();
+    DefWindowProcA(app.window, WM_SYSCOMMAND, SC_SCREENSAVE, 0);
+    DefWindowProcA(app.window, WM_SYSCOMMAND, SC_MONITORPOWER, 2);
+    ASSERT_EQ(screenSaverStartRequests(), saverBefore + 1);
+    ASSERT_EQ(monitorPowerDownRequests(), powerBefore + 1);
+    // ...but through the application's window they never reach it.
     EXPECT_EQ(SendMessageA(app.window, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 0);
     EXPECT_EQ(SendMessageA(app.window, WM_SYSCOMMAND, SC_MONITORPOWER, 2), 0);
+    EXPECT_EQ(SendMessageA(app.window, WM_SYSCOMMAND, SC_MONITORPOWER, 1), 0);
+    EXPECT_EQ(screenSaverStartRequests(), saverBefore + 1);
+    EXPECT_EQ(monitorPowerDownRequests(), powerBefore + 1);
+    // Only the exact values are swallowed: low bits set pass on to the default procedure.
+    SendMessageA(app.window, WM_SYSCOMMAND, SC_SCREENSAVE | 2, 0);
+    EXPECT_EQ(screenSaverStartRequests(), saverBefore + 2);
     EXPECT_TRUE(platform::windows::screenSaverInhibited());
     // SC_CLOSE is not swallowed: the default handling turns it into WM_CLOSE (and a question).
     platform::msgbox::queueAnswer(IDNO);

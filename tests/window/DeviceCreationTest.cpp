@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct CreationCase {
     std::vector<std::pair<D3DDEVTYPE, DWORD>> attempts;
     bool created;
 };
+
+void PrintTo(const CreationCase& c, std::ostream* os) { *os << c.name; }
 
 class CreationTableTest : public DeviceCreationTest, public ::testing::WithParamInterface<CreationCase> {};
 
@@ -106,6 +109,8 @@ struct InitFailure {
     DWORD refStreams;
     std::vector<windowtest::Box> expected;
 };
+
+void PrintTo(const InitFailure& c, std::ostream* os) { *os << c.name; }
 
 class InitFailureTest : public DeviceCreationTest, public ::testing::WithParamInterface<InitFailure> {};
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -260,6 +261,8 @@ struct RecoveryFault {
     bool releases;    // the resources are released before the reset
 };
 
+void PrintTo(const RecoveryFault& c, std::ostream* os) { *os << c.name; }
+
 class RecoveryFaultTest : public MainLoopTest, public ::testing::WithParamInterface<RecoveryFault> {};
 
 TEST_P(RecoveryFaultTest, KeepsTheDeviceLostAndRetries)
@@ -378,6 +381,8 @@ struct HookFailure {
     int start;
     std::vector<std::string> calls;
 };
+
+void PrintTo(const HookFailure& c, std::ostream* os) { *os << c.name; }
 
 class HookFailureTest : public MainLoopTest, public ::testing::WithParamInterface<HookFailure> {};
 

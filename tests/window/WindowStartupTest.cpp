@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 
 namespace {
 
@@ -29,6 +30,8 @@ struct StartupFailure {
     const char* text;   // expected box text, or null for none
     int result;
 };
+
+void PrintTo(const StartupFailure& c, std::ostream* os) { *os << c.name; }
 
 class StartupFailureTest : public WindowStartupTest, public ::testing::WithParamInterface<StartupFailure> {};
 

@@ -2,9 +2,10 @@
 # Desktop test of the checker, run by CTest:
 #   run_checker_desktop.sh <checker> <X11 helper> <output directory>
 # Under Xvfb the checker opens its 640 x 480 window captioned
-# "Velmora　＜動作環境チェッカー＞" on the mid-grey background; the progress bar
+# "Velmora　＜動作環境チェッカー＞" on its background picture; the progress bar
 # (400 x 30 at 125, 180) fills (screenshot progress.png), then gives way to
-# the start button (180 x 30 at 415, 391; screenshot button.png). A second
+# the check list (the tree at 60, 25) and the start button (180 x 30 at 415,
+# 391; screenshot button.png). A second
 # start ends at once with status 0 and leaves the first running. A close
 # request from "the window manager" ends the checker with status 0 and no
 # question. Exits 77 (skipped) when the X tools are missing; every wait is bounded.
@@ -56,8 +57,9 @@ done
 "$helper" png "$out/progress.xwd" "$out/progress.png"
 "$helper" fill "$out/progress.xwd" $((x + 500)) $((y + 183)) 20 24 d4d0c8 >>"$out/result" ||
     fail "the bar was full at once: $(tail -1 "$out/result")"
-"$helper" fill "$out/progress.xwd" $((x + 10)) $((y + 10)) 100 100 808080 >>"$out/result" ||
-    fail "the background is not mid grey: $(tail -1 "$out/result")"
+# The background's dark band at the top: one colour along a row.
+"$helper" fill "$out/progress.xwd" $((x + 200)) $((y + 10)) 200 1 172d61 >>"$out/result" ||
+    fail "the background picture is not there: $(tail -1 "$out/result")"
 echo "the progress bar is filling" >>"$out/result"
 
 # A second start ends at once, quietly; the first goes on.
@@ -82,9 +84,11 @@ done
 sleep 0.3
 desktop_screenshot "$out/button.xwd" || fail "xwd failed"
 "$helper" png "$out/button.xwd" "$out/button.png"
-"$helper" fill "$out/button.xwd" $((x + 300)) $((y + 183)) 20 24 808080 >>"$out/result" ||
-    fail "the bar is still there: $(tail -1 "$out/result")"
-echo "the start button is there, the bar is gone" >>"$out/result"
+"$helper" fill "$out/button.xwd" $((x + 500)) $((y + 183)) 20 24 ffffff >>"$out/result" ||
+    fail "the bar is still there, or no list: $(tail -1 "$out/result")"
+"$helper" fill "$out/button.xwd" $((x + 200)) $((y + 10)) 200 1 172d61 >>"$out/result" ||
+    fail "the background picture is gone: $(tail -1 "$out/result")"
+echo "the start button and the list are there, the bar is gone" >>"$out/result"
 
 # The title bar's close button: no question, status 0.
 timeout 10 "$helper" close "$title" || fail "could not send the close request"

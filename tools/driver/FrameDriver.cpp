@@ -1,18 +1,17 @@
-#include "tests/support/FrameDriver.h"
+#include "tools/driver/FrameDriver.h"
 
 #include "frame/WindowApplication.h"
 #include "platform/Headless.h"
 #include "platform/SoftwareDevice.h"
 #include "platform/TimeServices.h"
 
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
-namespace testsupport {
+namespace gamedriver {
 namespace {
 
 std::atomic<FrameDriver*> activeDriver{nullptr};
@@ -78,8 +77,8 @@ void FrameDriver::onIdle()
 void FrameDriver::start(std::function<int()> program)
 {
     if (started_) {
-        ADD_FAILURE() << "the frame driver runs one program at a time";
-        return;
+        std::fprintf(stderr, "frame driver: it runs one program at a time\n");
+        std::abort();
     }
     started_ = true;
     framesAtStart_ = platform::d3d::presentCount();
@@ -209,4 +208,4 @@ std::uint32_t FrameDriver::pixel(int x, int y)
     return surface->pixel(static_cast<UINT>(x), static_cast<UINT>(y));
 }
 
-}  // namespace testsupport
+}  // namespace gamedriver

@@ -181,6 +181,8 @@ struct CpuCase {
     const char* status;
 };
 
+void PrintTo(const CpuCase& c, std::ostream* out) { *out << c.name; }
+
 class CpuVerdictTest : public CheckListTest, public ::testing::WithParamInterface<CpuCase> {};
 
 TEST_P(CpuVerdictTest, TheClockGivesTheVerdict)
@@ -217,6 +219,8 @@ struct MemoryCase {
     std::uint64_t availablePhysical;
     std::vector<Row> lines;
 };
+
+void PrintTo(const MemoryCase& c, std::ostream* out) { *out << c.name; }
 
 class MemoryVerdictTest : public CheckListTest, public ::testing::WithParamInterface<MemoryCase> {};
 
@@ -286,6 +290,8 @@ struct OsCase {
     int image;
     const char* status;
 };
+
+void PrintTo(const OsCase& c, std::ostream* out) { *out << c.name; }
 
 class OsVerdictTest : public CheckListTest, public ::testing::WithParamInterface<OsCase> {};
 

@@ -181,7 +181,7 @@ struct CpuCase {
     const char* status;
 };
 
-void PrintTo(const CpuCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const CpuCase& c, std::ostream* os) { *os << c.name; }
 
 class CpuVerdictTest : public CheckListTest, public ::testing::WithParamInterface<CpuCase> {};
 
@@ -220,7 +220,7 @@ struct MemoryCase {
     std::vector<Row> lines;
 };
 
-void PrintTo(const MemoryCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const MemoryCase& c, std::ostream* os) { *os << c.name; }
 
 class MemoryVerdictTest : public CheckListTest, public ::testing::WithParamInterface<MemoryCase> {};
 
@@ -291,7 +291,7 @@ struct OsCase {
     const char* status;
 };
 
-void PrintTo(const OsCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const OsCase& c, std::ostream* os) { *os << c.name; }
 
 class OsVerdictTest : public CheckListTest, public ::testing::WithParamInterface<OsCase> {};
 

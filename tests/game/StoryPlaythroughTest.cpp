@@ -23,10 +23,23 @@ namespace fs = std::filesystem;
 
 class StoryPlaythroughTest : public testsupport::GameFixture {};
 
-// Off for now: the story plays past its first scene without an error box
-// (messages, music, voices, the scene flag), but does not reach the title
-// within the frame limit yet.
-TEST_F(StoryPlaythroughTest, DISABLED_ANewGamePlaysToTheTitleWithoutAScriptError)
+// Where each running context stands, children indented under their parent.
+std::string where(const std::vector<ScriptContext*>& contexts, int depth = 0)
+{
+    std::string text;
+    for (const ScriptContext* context : contexts) {
+        text += std::string(depth * 2, ' ') + context->scriptName + ":" + std::to_string(context->lineNumber) +
+                " state " + std::to_string(context->runState) + " clicks " + std::to_string(context->waitClicks) +
+                " busy " + std::to_string(context->busy) + " choice " + std::to_string(context->choiceActive) +
+                "\n";
+        text += where(context->children, depth + 1);
+    }
+    return text;
+}
+
+// The pointer moves onto the first choice button before each click, so the
+// clicks that advance the messages also take the first answer of the choice.
+TEST_F(StoryPlaythroughTest, ANewGamePlaysToTheTitleWithoutAScriptError)
 {
     const fs::path demo = fs::path(DEMO_PROGRAM_DIRECTORY) / "data";
     if (!fs::exists(demo / "scp" / "AppAccess.txt")) GTEST_SKIP() << "no demo data beside the program";
@@ -50,8 +63,9 @@ TEST_F(StoryPlaythroughTest, DISABLED_ANewGamePlaysToTheTitleWithoutAScriptError
     int frame = 0;
     for (; frame < 6000 && game().screenMode == SCREEN_GAME; ++frame) {
         if (frame % 4 == 0) {
-            harness().leftDown(400, 300);
-            harness().leftUp(400, 300);
+            harness().mouseMove(400, 155);
+            harness().leftDown(400, 155);
+            harness().leftUp(400, 155);
         }
         ASSERT_TRUE(harness().runFrames(1));
         if (stack.frame < 0 && game().scriptStack.size() == 1) stack.frame = frame;
@@ -70,7 +84,7 @@ TEST_F(StoryPlaythroughTest, DISABLED_ANewGamePlaysToTheTitleWithoutAScriptError
     EXPECT_GT(voice.frame, firstMessage.frame);
     EXPECT_GT(title.frame, voice.frame);
     EXPECT_EQ(game().gameLayers, nullptr);
-    EXPECT_TRUE(game().scriptStack.empty());
+    EXPECT_TRUE(game().scriptStack.empty()) << where(game().scriptStack);
     // The route and scene flags the story sets.
     EXPECT_EQ(game().systemData.sceneFlags[1][1], 1);
     EXPECT_EQ(game().systemData.cgFlags[1][1], 1);

@@ -244,24 +244,24 @@ void sceneCafe(Script& s, bool replay)
         s.line("#VarSet \"drink\"," + std::to_string(value) + ";");
         for (const char* layer : layersOf) s.draw(layer, "sysHide_0ms");
     };
-    s.line("@TEA");
+    s.line("@TEA;");
     afterChoice(1);
     s.message(30, kMe, {"「じゃあ、あたたかい紅茶をください」"});
     s.load("CHR1Lay", "data/chr/chr_koharu_02.png");
     s.message(31, kKoharu, {"「はい、かしこまりました。", "　雨の日には、紅茶がいちばんですよね」"});
     s.line("#LabelJump \"ORDERED\";");
-    s.line("@COFFEE");
+    s.line("@COFFEE;");
     afterChoice(2);
     s.message(32, kMe, {"「ブレンドコーヒーを、お願いします」"});
     s.load("CHR1Lay", "data/chr/chr_koharu_02.png");
     s.message(33, kKoharu, {"「ブレンドですね。おじいちゃん直伝の味、", "　きっと気に入ってもらえると思います」"});
     s.line("#LabelJump \"ORDERED\";");
-    s.line("@ASK");
+    s.line("@ASK;");
     afterChoice(3);
     s.message(34, kMe, {"「えっと……おすすめって、ありますか？」"});
     s.load("CHR1Lay", "data/chr/chr_koharu_02.png");
     s.message(35, kKoharu, {"「それなら、ホットココアはいかがですか？", "　冷えた体には、甘いものがいちばんです」"});
-    s.line("@ORDERED");
+    s.line("@ORDERED;");
     if (!replay) s.line("#HlmFlag,2;");
 
     s.narration(40, {"小春は慣れた手つきで、カップを用意していく。", "湯気の向こうで、楽しそうに鼻歌をうたっていた。"});
@@ -270,9 +270,9 @@ void sceneCafe(Script& s, bool replay)
     s.line("#IF,[drink],\"==\",2;").line("#LabelJump \"BITTER\";").line("#ENDIF;");
     s.narration(42, {"ひとくち飲むと、やさしい甘さが", "体の芯まで染みわたっていく。"});
     s.line("#LabelJump \"TASTED\";");
-    s.line("@BITTER");
+    s.line("@BITTER;");
     s.narration(43, {"ひとくち飲むと、ほろ苦さのあとに、", "ふんわりと甘い香りが広がった。"});
-    s.line("@TASTED");
+    s.line("@TASTED;");
     s.message(44, kMe, {"「……おいしい」"});
     s.message(45, kKoharu, {"「よかった」"});
     s.message(46, kMe, {"「この店、ずっと前からここにあったの？」"});
@@ -328,7 +328,7 @@ void ending(Script& s, int id, const std::string& words)
     s.line("#BGMDraw \"BGM\",\"Sound_Stop_Fade\";");
     s.line("#IF,[replay],\"==\",1;").line("#LabelJump \"FAREWELL\";").line("#ENDIF;");
     s.narration(id, {"　　　――　" + words + "　――", "　　　遊んでいただき、ありがとうございました。"});
-    s.line("@FAREWELL");
+    s.line("@FAREWELL;");
     s.hideMessage();
     s.draw("BG1Lay", "BgFadeOut").line("#MoveWait;").line("#WaitTime,1.5;").line("#TitleBack;");
 }

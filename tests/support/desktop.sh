@@ -17,13 +17,26 @@ desktop_require() {
 
 # desktop_under_xvfb <script> <arguments...>: outside Xvfb, runs the script
 # again inside a fresh one (at most 120 seconds) and exits with its status;
-# inside, returns.
+# inside, returns. The search for a free display starts at a number of this
+# process's own: runs started side by side (other test runs on the machine
+# too) would otherwise race for the same first free number.
 desktop_under_xvfb() {
     [ "${DESKTOP_INSIDE:-}" = 1 ] && return 0
-    DESKTOP_INSIDE=1 timeout -k 5 120 xvfb-run -a -s "-screen 0 1024x768x24 -wr -nolisten tcp" sh "$@"
+    DESKTOP_INSIDE=1 timeout -k 5 120 xvfb-run -a -n $((200 + $$ % 4000)) \
+        -s "-screen 0 1024x768x24 -wr -nolisten tcp" sh "$@"
     status=$?
     [ $status -eq 124 ] && echo "FAILED: the desktop test timed out"
     exit $status
+}
+
+# desktop_screenshot <xwd file>: the whole screen, tried up to three times
+# (a grab can fail while a window is being made or mapped).
+desktop_screenshot() {
+    for attempt in 1 2 3; do
+        xwd -root -silent >"$1" 2>/dev/null && return 0
+        sleep 0.2
+    done
+    return 1
 }
 
 # desktop_fail <text>: notes the failure in $out/result, kills the program $pid if any, exits 1.

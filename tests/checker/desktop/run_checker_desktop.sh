@@ -40,12 +40,12 @@ y=$2
 echo "window \"$title\" at $x,$y size $3x$4" >>"$out/result"
 [ "$3" = 640 ] && [ "$4" = 480 ] || fail "the client area is $3x$4, not 640x480"
 
-# The bar starts filling once the facts are gathered (about a second).
+# The bar starts filling once the facts are gathered (about a second; on a
+# loaded machine the waits below allow much more).
 filling=""
-i=0
-while [ $i -lt 100 ]; do
-    i=$((i + 1))
-    xwd -root -silent >"$out/progress.xwd" || fail "xwd failed"
+until=$(($(date +%s) + 45))
+while [ "$(date +%s)" -lt $until ]; do
+    desktop_screenshot "$out/progress.xwd" || fail "xwd failed"
     if "$helper" fill "$out/progress.xwd" $((x + 127)) $((y + 183)) 4 24 0a246a >/dev/null 2>&1; then
         filling=yes
         break
@@ -71,10 +71,9 @@ echo "a second start ended with status 0" >>"$out/result"
 
 # Then the bar gives way to the start button.
 button=""
-i=0
-while [ $i -lt 100 ]; do
-    i=$((i + 1))
-    xwd -root -silent >"$out/button.xwd" || fail "xwd failed"
+until=$(($(date +%s) + 45))
+while [ "$(date +%s)" -lt $until ]; do
+    desktop_screenshot "$out/button.xwd" || fail "xwd failed"
     if "$helper" fill "$out/button.xwd" $((x + 420)) $((y + 394)) 20 3 d4d0c8 >/dev/null 2>&1; then
         button=yes
         break
@@ -83,7 +82,7 @@ while [ $i -lt 100 ]; do
 done
 [ -n "$button" ] || fail "the start button never appeared"
 sleep 0.3
-xwd -root -silent >"$out/button.xwd" || fail "xwd failed"
+desktop_screenshot "$out/button.xwd" || fail "xwd failed"
 "$helper" png "$out/button.xwd" "$out/button.png"
 "$helper" fill "$out/button.xwd" $((x + 500)) $((y + 183)) 20 24 ffffff >>"$out/result" ||
     fail "the bar is still there, or no list: $(tail -1 "$out/result")"

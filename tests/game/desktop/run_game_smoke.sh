@@ -13,31 +13,16 @@ set -u
 app=$1
 helper=$2
 out=$3
+. "$(dirname "$0")/../../support/desktop.sh"
 
-skip() {
-    echo "SKIPPED: $1"
-    exit 77
-}
-command -v xvfb-run >/dev/null 2>&1 || skip "xvfb-run not found (install xvfb to run the desktop smoke test)"
-command -v xwd >/dev/null 2>&1 || skip "xwd not found (install x11-apps)"
-command -v timeout >/dev/null 2>&1 || skip "timeout not found"
-[ -n "$helper" ] && [ -x "$helper" ] || skip "the X11 helper was not built (libx11-dev missing)"
-
-if [ "${SMOKE_INSIDE:-}" != 1 ]; then
+desktop_require "$helper"
+if [ "${DESKTOP_INSIDE:-}" != 1 ]; then
     mkdir -p "$out"
     rm -rf "$out/program" "$out"/*.xwd "$out"/*.png "$out/result"
-    SMOKE_INSIDE=1 timeout -k 5 120 xvfb-run -a -s "-screen 0 1024x768x24 -wr -nolisten tcp" \
-        sh "$0" "$app" "$helper" "$out"
-    status=$?
-    [ $status -eq 124 ] && echo "FAILED: the desktop smoke test timed out"
-    exit $status
 fi
+desktop_under_xvfb "$0" "$app" "$helper" "$out"
 
-fail() {
-    echo "FAILED: $1" | tee -a "$out/result"
-    [ -n "${pid:-}" ] && kill -9 "$pid" 2>/dev/null
-    exit 1
-}
+fail() { desktop_fail "$1"; }
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 export LANG=C.UTF-8

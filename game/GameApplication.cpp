@@ -1,6 +1,7 @@
 #include "game/GameApplication.h"
 
 #include "frame/InputManager.h"
+#include "game/SystemDataFile.h"
 #include "graphics/ImageLayer.h"
 #include "graphics/LayerSet.h"
 #include "graphics/MotionTrackList.h"
@@ -23,12 +24,9 @@ GameApplication application;
 
 namespace {
 
-constexpr const char* kSettingsFile = "config/conf.dat";
 constexpr int kClientWidth = 800;
 constexpr int kClientHeight = 600;
 constexpr int kSystemSoundVoices = 10;
-constexpr int kRadioNormal = 'n';
-constexpr int kRadioChosen = 'c';
 constexpr int kFullscreenLetter = 47;
 constexpr int kWindowLetter = 48;
 
@@ -207,7 +205,7 @@ int GameApplication::updateFrame()
         runScreen(screen(screenMode));
     }
     endFrame();
-    return 0;
+    return fatalError;
 }
 
 void GameApplication::runScreen(GameScreen* current)
@@ -478,8 +476,8 @@ void GameApplication::toggleDisplayMode()
     setFullscreen(fullscreenState == 0 ? 1 : 0);
     displayModeChanged = 1;
     const bool full = fullscreenState != 0;
-    radioLetters[kFullscreenLetter] = full ? kRadioChosen : kRadioNormal;
-    radioLetters[kWindowLetter] = full ? kRadioNormal : kRadioChosen;
+    radioLetters[kFullscreenLetter] = full ? settings::kRadioChosen : settings::kRadioNormal;
+    radioLetters[kWindowLetter] = full ? settings::kRadioNormal : settings::kRadioChosen;
 }
 
 int GameApplication::setFullscreen(int full)
@@ -504,12 +502,6 @@ int GameApplication::setFullscreen(int full)
 }
 
 // ---- exit ------------------------------------------------------------------
-
-int GameApplication::saveSystemData()
-{
-    platform::replaceFileAtomically(kSettingsFile, &systemData, sizeof systemData);
-    return 0;
-}
 
 int GameApplication::onExit()
 {

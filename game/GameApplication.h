@@ -57,8 +57,18 @@ public:
     // Windowed (0) or full screen (1); 0.
     int setFullscreen(int fullscreen);
     // The whole settings block to "config/conf.dat", replacing the file in one
-    // step; a failed write leaves the old file and is not reported. 0.
+    // step, and only when the file does not already hold exactly these bytes;
+    // a failed write leaves the old file and is not reported. 0.
     int saveSystemData();
+    // The block from "config/conf.dat" (read only: a shorter file leaves the
+    // rest zero, a longer one is cut), out-of-range settings repaired; a
+    // missing file is created with the defaults.
+    void loadSystemData();
+    // radioLetters from the block: 'c' at each radio group's button, 'n'
+    // elsewhere, the font letter at 58 and the window opacity at 59.
+    void buildRadioLetters();
+    // The four category volumes of the sound device from the block.
+    void applySoundLevels();
 
     // The font enumeration's callback: appends each face but the '@' faces to
     // the application given as data; always 1.
@@ -82,6 +92,9 @@ public:
     void setShortcutOverlay(GameScreen* overlay);
 
     DrawObserver* drawObserver = nullptr;
+    // Non-zero once the game cannot go on (a boot object could not be made):
+    // the frame returns it and the main loop ends the program with its error.
+    int fatalError = 0;
 
 private:
     void installScreens();

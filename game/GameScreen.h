@@ -16,4 +16,7 @@ public:
     // LayerSet::update of the screen's sets, and whatever else the screen does
     // every frame after its step (the game screen runs its scripts here).
     virtual void updateSets(GameApplication&) {}
+    // Work the boot does for the screen ahead of its first use (the save
+    // list's layers and page, the configuration screen's layers).
+    virtual void prepareAtBoot(GameApplication&) {}
 };

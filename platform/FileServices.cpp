@@ -143,6 +143,15 @@ FILE* openFile(const char* windowsName, const char* mode)
         return nullptr;
     }
     std::string path = hostPath(windowsName);
+    // A file without write permission is read-only as on Windows, where its
+    // attribute refuses writing to every user (here root too).
+    if (mode != nullptr && std::strpbrk(mode, "wa+") != nullptr) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) {
+            errno = EACCES;
+            return nullptr;
+        }
+    }
     return std::fopen(path.c_str(), mode);
 }
 
@@ -163,6 +172,8 @@ ReplaceResult replaceFileAtomically(const char* windowsName, const void* data, s
         slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : target.substr(0, slash));
     struct stat st;
     if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kCreateFailed;
+    // A read-only target is not replaced, as on Windows.
+    if (::stat(target.c_str(), &st) == 0 && (st.st_mode & 0222) == 0) return kCreateFailed;
     std::string temp = directory + "/.APPTMPXXXXXX";
     int fd = faults::hit("CreateFileA") ? -1 : ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return kCreateFailed;

@@ -61,14 +61,16 @@ namespace platform {
 // do not exist with that spelling are matched without regard to ASCII case.
 std::string hostPath(const char* windowsName);
 
-// The C library's fopen for own code, over hostPath. Fault "fopen" fails it;
+// The C library's fopen for own code, over hostPath; a file without write
+// permission refuses the modes that write (EACCES). Fault "fopen" fails it;
 // fault "fclose" makes closeFile report a failure (the stream is closed anyway).
 FILE* openFile(const char* windowsName, const char* mode);
 int closeFile(FILE* stream);
 
 // Whole-file replacement: writes a temporary file beside the target, flushes and
 // syncs it and renames it over the target. Any failure leaves the old file
-// untouched and the temporary file removed. Results: kReplaced, or the step
+// untouched and the temporary file removed; a target without write permission
+// (read-only) is not replaced (kCreateFailed). Results: kReplaced, or the step
 // that failed. Faults: "WriteFile" (short write or failure), "FlushFileBuffers",
 // "CloseHandle", "MoveFileExA".
 enum ReplaceResult { kReplaced = 0, kCreateFailed = 1, kWriteFailed = 2, kCommitFailed = 3 };

@@ -29,6 +29,7 @@ protected:
     // Runs past the boot, then fills every pointer the exit deletes.
     void startWithEveryObject()
     {
+        gametest::unplugScreens(game());
         harness().start();
         ASSERT_TRUE(harness().runFrames(3));
         GameApplication& g = game();

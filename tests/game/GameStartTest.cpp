@@ -213,6 +213,11 @@ TEST_F(GameStartTest, TheSoundStartSetsTheCategoriesAndMakesBothSystemSounds)
         {"category volume", "soundDevice", "", 3, 1.0f},
         {"open", "systemSounds[0]", "data/sysse/sysover.wav", 0, 0.0f},
         {"open", "systemSounds[1]", "data/sysse/sysclick.wav", 0, 0.0f},
+        // The boot's levels from the settings (here the defaults).
+        {"category volume", "soundDevice", "", 2, 0.9f},
+        {"category volume", "soundDevice", "", 1, 0.9f},
+        {"category volume", "soundDevice", "", 0, 0.9f},
+        {"category volume", "soundDevice", "", 3, 1.0f},
     };
     auto calls = harness().soundCalls();
     ASSERT_EQ(calls.size(), std::size(expected));
@@ -239,7 +244,8 @@ TEST_P(SoundFailureTest, ASilentGameStillReachesTheLogo)
     GameApplication& g = game();
     EXPECT_EQ(g.screenMode, SCREEN_LOGO);
     EXPECT_EQ(g.screenStep, STEP_BUILD);
-    EXPECT_TRUE(harness().soundCalls().empty());
+    // Nothing but the boot's category levels, which the device keeps without DirectSound.
+    for (const auto& call : harness().soundCalls()) EXPECT_EQ(call.operation, "category volume");
     for (const MultiVoiceSound& sound : g.systemSounds) EXPECT_EQ(sound.count, 0u);
     EXPECT_TRUE(harness().boxes().empty());
     // The frame is measured all the same: the windowed switch needs it.

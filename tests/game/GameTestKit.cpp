@@ -20,6 +20,12 @@ LayerSet* makeSet(GameApplication& game, std::initializer_list<const char*> laye
     return set;
 }
 
+void unplugScreens(GameApplication& game)
+{
+    game.setBootSequence(nullptr);
+    for (int mode = 0; mode < GameApplication::kScreenModes; ++mode) game.setScreen(mode, nullptr);
+}
+
 void addSystemTracks(GameApplication& game)
 {
     if (game.motionTracks != nullptr) return;

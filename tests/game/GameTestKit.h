@@ -36,6 +36,10 @@ private:
 // (A = 1, at X = 10 times its index and Y = 0).
 LayerSet* makeSet(GameApplication& game, std::initializer_list<const char*> layers);
 
+// Takes every screen and the boot out of the controller, for tests that
+// arrange the screens' state by hand.
+void unplugScreens(GameApplication& game);
+
 // The motion list with "sysShow_0ms" (A = 1) and "sysHide_0ms" (A = 0), when the game has none.
 void addSystemTracks(GameApplication& game);
 

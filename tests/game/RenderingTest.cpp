@@ -22,6 +22,7 @@ protected:
     // Past the boot, with every set made (one layer each, named after its set).
     void startWithEverySet()
     {
+        gametest::unplugScreens(game());
         harness().start();
         ASSERT_TRUE(harness().runFrames(2));
         GameApplication& g = game();

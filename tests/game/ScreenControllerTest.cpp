@@ -75,6 +75,7 @@ TEST_F(ScreenControllerTest, FirstThreeFramesStartBootAndBuildTheLogo)
 
 TEST_F(ScreenControllerTest, WithoutABootSequenceTheBootStillHandsOverToTheLogo)
 {
+    gametest::unplugScreens(game());
     harness().start();
     ASSERT_TRUE(harness().runFrames(2));
     EXPECT_EQ(game().screenMode, SCREEN_LOGO);

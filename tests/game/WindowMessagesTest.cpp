@@ -56,6 +56,8 @@ class CloseStateTest : public WindowMessagesTest, public ::testing::WithParamInt
 TEST_P(CloseStateTest, AsksAsTheCloseStateSays)
 {
     const CloseCase& c = GetParam();
+    // Without the boot, whose settings file would hide the exit's.
+    gametest::unplugScreens(game());
     harness().start();
     ASSERT_TRUE(harness().runFrames(3));
     game().closeConfirmMode = c.modeBefore;
@@ -208,8 +210,8 @@ TEST_P(DisplayToggleTest, FlipsTheDisplayAndTheScreenLetters)
     EXPECT_EQ(game().radioLetters[47], 'c');
     EXPECT_EQ(game().radioLetters[48], 'n');
     EXPECT_EQ(platform::windows::windowInfo(window).style, static_cast<DWORD>(WS_POPUP | WS_VISIBLE));
-    // The saved screen choice is the configuration screen's alone.
-    EXPECT_EQ(game().systemData.screenButton, 0);
+    // The saved screen choice is the configuration screen's alone (here the default).
+    EXPECT_EQ(game().systemData.screenButton, 48);
 
     game().displayModeChanged = 0;
     GetParam().toggle(harness());

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include <cstring>
 #include <string>
 
@@ -44,6 +48,34 @@ TEST_F(FileServicesTest, OpenFileThroughTheLayer)
     EXPECT_EQ(platform::closeFile(f), 0);
     platform::faults::failNth("fopen", 1);
     EXPECT_EQ(platform::openFile("config\\conf.dat", "rb"), nullptr);
+}
+
+struct ReadOnlyOpen {
+    const char* mode;
+    bool opens;
+};
+
+TEST_F(FileServicesTest, AReadOnlyFileRefusesTheWritingModes)
+{
+    scratch.write("config/conf.dat", "settings");
+    const std::string host = scratch.path() + "/config/conf.dat";
+    ASSERT_EQ(::chmod(host.c_str(), 0444), 0);
+    for (const ReadOnlyOpen& c : {ReadOnlyOpen{"rb", true}, ReadOnlyOpen{"r", true}, ReadOnlyOpen{"r+b", false},
+                                  ReadOnlyOpen{"w+b", false}, ReadOnlyOpen{"wb", false}, ReadOnlyOpen{"ab", false}}) {
+        FILE* f = platform::openFile("config\\conf.dat", c.mode);
+        EXPECT_EQ(f != nullptr, c.opens) << c.mode;
+        if (f != nullptr) {
+            platform::closeFile(f);
+        } else {
+            EXPECT_EQ(errno, EACCES) << c.mode;
+        }
+    }
+    // Nor is it replaced whole.
+    EXPECT_EQ(platform::replaceFileAtomically("config\\conf.dat", "new", 3), platform::kCreateFailed);
+    EXPECT_EQ(scratch.read("config/conf.dat"), "settings");
+    ::chmod(host.c_str(), 0644);
+    EXPECT_EQ(platform::replaceFileAtomically("config\\conf.dat", "new", 3), platform::kReplaced);
+    EXPECT_EQ(scratch.read("config/conf.dat"), "new");
 }
 
 TEST_F(FileServicesTest, TemporaryFilesAreUniqueAndExist)

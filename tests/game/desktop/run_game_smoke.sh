@@ -5,7 +5,8 @@
 # config/ and no data) and started under Xvfb: its 800 x 600 window titled
 # "Velmora【体験版】 - Version1.00" must show black on the white screen; Esc
 # must bring up the question captioned "終了確認"; Enter answers Yes, and the
-# program must end with status 0 having written an 89,632-byte config/conf.dat.
+# program must end with status 0, leaving the 89,632-byte config/conf.dat its
+# boot created.
 # Screenshots (PNG) are left in the output directory. Exits 77 (skipped) when
 # the X tools are missing; every wait is bounded.
 set -u
@@ -63,7 +64,8 @@ while :; do
     [ $tries -ge 10 ] && fail "the window is not black: $(tail -1 "$out/result")"
 done
 timeout 10 "$helper" png "$out/window.xwd" "$out/window.png"
-[ -e "$program/config/conf.dat" ] && fail "the settings file exists before the exit"
+# The boot creates the missing settings file with the defaults.
+[ -e "$program/config/conf.dat" ] || fail "the boot did not create the settings file"
 
 # Esc asks the quit question.
 timeout 10 "$helper" key "$title" Escape || fail "could not send Esc"

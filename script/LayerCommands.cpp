@@ -39,6 +39,21 @@ MotionTrack* existingTrack(ScriptContext& context, const char* name, ScriptCallE
     return track;
 }
 
+// The name of a new layer and its two numbers (defaults 800 and 600); false
+// after an argument error and after error 19 for a name the set has.
+bool readDefinition(ScriptContext& context, ArgumentReader& reader, char (&name)[kStringArgSize], double* first,
+                    double* second, ScriptCallError& error)
+{
+    if (!reader.readString(name) || !reader.readNumber(first, 800.0) || !reader.readNumber(second, 600.0))
+        return false;
+    if (context.layers == nullptr) return false;
+    if (context.layers->findLayer(name) >= 0) {
+        error.raise(context, ERR_LAYER_DEFINED);
+        return false;
+    }
+    return true;
+}
+
 // "Layer" and "SelLayer": an image layer of a new name, recorded.
 ImageLayer* defineImageLayer(ScriptContext& context, char* arguments, ScriptCallError& error, int id)
 {
@@ -47,16 +62,20 @@ ImageLayer* defineImageLayer(ScriptContext& context, char* arguments, ScriptCall
     char name[kStringArgSize];
     double width = 0.0;
     double height = 0.0;
-    if (!reader.readString(name) || !reader.readNumber(&width, 800.0) || !reader.readNumber(&height, 600.0))
-        return nullptr;
-    if (context.layers == nullptr) return nullptr;
-    if (context.layers->findLayer(name) >= 0) {
-        error.raise(context, ERR_LAYER_DEFINED);
-        return nullptr;
-    }
+    if (!readDefinition(context, reader, name, &width, &height, error)) return nullptr;
     ImageLayer* layer = context.layers->createImageLayer(name, truncateToInt32(width), truncateToInt32(height));
     if (layer != nullptr) recordLayerName(liveGameState(), layer->id, name);
     return layer;
+}
+
+// The layer named by the first string argument and the second string; null
+// after an argument error and after error 20 for a layer the set lacks.
+ImageLayer* readLayerAndString(ScriptContext& context, ArgumentReader& reader, char (&second)[kStringArgSize],
+                               ScriptCallError& error)
+{
+    char name[kStringArgSize];
+    if (!reader.readString(name) || !reader.readString(second)) return nullptr;
+    return existingLayer(context, name, error);
 }
 
 // The key lines of a "Move" or "MsgMove" block, added to the track; whole
@@ -150,13 +169,8 @@ int runTextLayer(ScriptContext& context, char* arguments, ScriptCallError& error
     char name[kStringArgSize];
     double offsetX = 0.0;
     double offsetY = 0.0;
-    if (!reader.readString(name) || !reader.readNumber(&offsetX, 800.0) || !reader.readNumber(&offsetY, 600.0))
-        return COMMAND_FAILED;
-    if (context.layers == nullptr) return COMMAND_NEXT;
-    if (context.layers->findLayer(name) >= 0) {
-        error.raise(context, ERR_LAYER_DEFINED);
-        return COMMAND_FAILED;
-    }
+    if (!readDefinition(context, reader, name, &offsetX, &offsetY, error))
+        return error.failed() ? COMMAND_FAILED : COMMAND_NEXT;
     TextLayer* layer =
         context.layers->createTextLayer(name, truncateToInt32(offsetX), truncateToInt32(offsetY), 800, 200);
     if (layer != nullptr) recordLayerName(liveGameState(), layer->id, name);
@@ -167,10 +181,8 @@ int runLayerLoad(ScriptContext& context, char* arguments, ScriptCallError& error
 {
     CommandRecord* record = addCommandRecord(&context, CMD_LAYER_LOAD);
     ArgumentReader reader(context, arguments, record, error);
-    char name[kStringArgSize];
     char image[kStringArgSize];
-    if (!reader.readString(name) || !reader.readString(image)) return COMMAND_FAILED;
-    ImageLayer* layer = existingLayer(context, name, error);
+    ImageLayer* layer = readLayerAndString(context, reader, image, error);
     if (layer == nullptr) return COMMAND_FAILED;
     layer->loadThroughDataFile(image);
     recordLayerImage(liveGameState(), layer->id, image);
@@ -181,10 +193,8 @@ int runTextLayerLoad(ScriptContext& context, char* arguments, ScriptCallError& e
 {
     CommandRecord* record = addCommandRecord(&context, CMD_TEXT_LAYER_LOAD);
     ArgumentReader reader(context, arguments, record, error);
-    char name[kStringArgSize];
     char image[kStringArgSize];
-    if (!reader.readString(name) || !reader.readString(image)) return COMMAND_FAILED;
-    ImageLayer* layer = existingLayer(context, name, error);
+    ImageLayer* layer = readLayerAndString(context, reader, image, error);
     if (layer == nullptr) return COMMAND_FAILED;
     GameSession* session = GameSession::current();
     int opacity = session == nullptr ? 100 : session->systemData.windowOpacity;
@@ -203,10 +213,8 @@ int runTextLayerDraw(ScriptContext& context, char* arguments, ScriptCallError& e
 {
     CommandRecord* record = addCommandRecord(&context, CMD_TEXT_LAYER_DRAW);
     ArgumentReader reader(context, arguments, record, error);
-    char name[kStringArgSize];
     char motion[kStringArgSize];
-    if (!reader.readString(name) || !reader.readString(motion)) return COMMAND_FAILED;
-    ImageLayer* layer = existingLayer(context, name, error);
+    ImageLayer* layer = readLayerAndString(context, reader, motion, error);
     if (layer == nullptr) return COMMAND_FAILED;
     MotionTrack* track = existingTrack(context, motion, error);
     if (track == nullptr) return COMMAND_FAILED;
@@ -219,10 +227,8 @@ int runLayerDraw(ScriptContext& context, char* arguments, ScriptCallError& error
 {
     CommandRecord* record = addCommandRecord(&context, CMD_LAYER_DRAW);
     ArgumentReader reader(context, arguments, record, error);
-    char name[kStringArgSize];
     char motion[kStringArgSize];
-    if (!reader.readString(name) || !reader.readString(motion)) return COMMAND_FAILED;
-    ImageLayer* layer = existingLayer(context, name, error);
+    ImageLayer* layer = readLayerAndString(context, reader, motion, error);
     if (layer == nullptr) return COMMAND_FAILED;
     GameStateBlock* state = liveGameState();
     recordLayerMotion(state, layer->id, motion);

@@ -178,7 +178,7 @@ int runMsgDraw(ScriptContext& context, char* arguments, ScriptCallError& error)
         error.raise(context, ERR_LAYER_UNDEFINED);
         return COMMAND_FAILED;
     }
-    MotionTrack* track = context.motions->track(motionId);
+    MotionTrack* track = context.motions == nullptr ? nullptr : context.motions->track(motionId);
     if (track == nullptr) {
         error.raise(context, ERR_MOTION_UNDEFINED);
         return COMMAND_FAILED;

@@ -195,15 +195,15 @@ TEST_F(LayerCommandTest, TextLayerDrawPutsTheMotionOnTheLayerItself)
     EXPECT_EQ(callError().code, ERR_LAYER_UNDEFINED);
 }
 
-// One "LayerDraw" from a prepared scene: layers a (id 0) and b (id 1) with
-// pictures pa and pb recorded, each showing, b in blind mode from before.
+// One "LayerDraw" from a prepared scene: layers a (id 2) and b (id 3) with
+// pictures pa and pb recorded, each showing.
 struct LayerDrawRow {
     const char* name;
     const char* line;
     int error;
     int mode;      // hand-over mode of a afterwards
     int target;    // hand-over target of a afterwards
-    const char* motion0;
+    const char* motion0;  // entries of a and b afterwards
     const char* motion1;
     const char* image0;
     const char* image1;
@@ -221,7 +221,8 @@ TEST_P(LayerDrawTest, SetsUpTheHandOverAndItsRecords)
     const LayerDrawRow& row = GetParam();
     writePicture("pa.png");
     writePicture("pb.png");
-    runAll({"#Layer,\"a\";", "#Layer,\"b\";", "#LayerLoad,\"a\",\"pa.png\";", "#LayerLoad,\"b\",\"pb.png\";",
+    runAll({"#Layer,\"f0\";", "#Layer,\"f1\";", "#Layer,\"a\";", "#Layer,\"b\";", "#LayerLoad,\"a\",\"pa.png\";",
+            "#LayerLoad,\"b\",\"pb.png\";",
             "#LayerDraw,\"a\",\"sysShow_0ms\";", "#LayerDraw,\"b\",\"sysShow_0ms\";"});
     ImageLayer* a = layerNamed("a");
     a->handOverTarget = 7;  // an earlier target that no layer has
@@ -232,10 +233,12 @@ TEST_P(LayerDrawTest, SetsUpTheHandOverAndItsRecords)
     EXPECT_EQ(callError().code, row.error);
     EXPECT_EQ(a->handOverMode, row.mode);
     EXPECT_EQ(a->handOverTarget, row.target);
-    EXPECT_EQ(savedMotion(0), row.motion0);
-    EXPECT_EQ(savedMotion(1), row.motion1);
-    EXPECT_EQ(savedImage(0), row.image0);
-    EXPECT_EQ(savedImage(1), row.image1);
+    EXPECT_EQ(savedMotion(2), row.motion0);
+    EXPECT_EQ(savedMotion(3), row.motion1);
+    EXPECT_EQ(savedImage(2), row.image0);
+    EXPECT_EQ(savedImage(3), row.image1);
+    EXPECT_EQ(savedMotion(0), "");
+    EXPECT_EQ(savedImage(0), "");
     EXPECT_EQ(a->stripCount, row.stripCount);
     // The pictures themselves stay where they are: the set hands them over later.
     EXPECT_STREQ(a->imageName, "pa.png");
@@ -245,11 +248,11 @@ TEST_P(LayerDrawTest, SetsUpTheHandOverAndItsRecords)
 const LayerDrawRow kLayerDrawRows[] = {
     {"MotionOnly", "#LayerDraw,\"a\",\"sysFadein_500ms\";", 0, HANDOVER_NONE, 7, "sysFadein_500ms", "sysShow_0ms",
      "pa.png", "pb.png", 0, 1, 0},
-    {"OtherTransition", "#LayerDraw,\"a\",\"sysFadein_500ms\",\"Fade\",\"b\";", 0, HANDOVER_NONE, 1,
+    {"OtherTransition", "#LayerDraw,\"a\",\"sysFadein_500ms\",\"Fade\",\"b\";", 0, HANDOVER_NONE, 3,
      "sysFadein_500ms", "sysShow_0ms", "pa.png", "pb.png", 0, 1, 0},
-    {"TransitionCaseMatters", "#LayerDraw,\"a\",\"sysFadein_500ms\",\"cross\",\"b\";", 0, HANDOVER_NONE, 1,
+    {"TransitionCaseMatters", "#LayerDraw,\"a\",\"sysFadein_500ms\",\"cross\",\"b\";", 0, HANDOVER_NONE, 3,
      "sysFadein_500ms", "sysShow_0ms", "pa.png", "pb.png", 0, 1, 0},
-    {"Cross", "#LayerDraw,\"a\",\"sysFadein_500ms\",\"Cross\",\"b\";", 0, HANDOVER_CROSS, 1, "sysHide_0ms",
+    {"Cross", "#LayerDraw,\"a\",\"sysFadein_500ms\",\"Cross\",\"b\";", 0, HANDOVER_CROSS, 3, "sysHide_0ms",
      "sysFadein_500ms", "pb.png", "pa.png", 0, 1, 0},
     {"CrossUnknownTarget", "#LayerDraw,\"a\",\"sysFadein_500ms\",\"Cross\",\"gone\";", 0, HANDOVER_NONE, -1,
      "sysFadein_500ms", "sysShow_0ms", "pa.png", "pb.png", 0, 1, 0},
@@ -257,16 +260,16 @@ const LayerDrawRow kLayerDrawRows[] = {
      "sysFadein_500ms", "sysShow_0ms", "pa.png", "pb.png", 0, 1, 0},
     {"CrossEmptyTarget", "#LayerDraw,\"a\",\"sysFadein_500ms\",\"Cross\",\"\";", 0, HANDOVER_NONE, 7,
      "sysFadein_500ms", "sysShow_0ms", "pa.png", "pb.png", 0, 1, 0},
-    {"CrossToItself", "#LayerDraw,\"a\",\"sysFadein_500ms\",\"Cross\",\"a\";", 0, HANDOVER_NONE, 0,
+    {"CrossToItself", "#LayerDraw,\"a\",\"sysFadein_500ms\",\"Cross\",\"a\";", 0, HANDOVER_NONE, 2,
      "sysFadein_500ms", "sysShow_0ms", "pa.png", "pb.png", 0, 1, 0},
-    {"Blind", "#LayerDraw,\"a\",\"sysFadein_500ms\",\"Blind\",\"b\",3,20,2,40,1,0,0,0,0;", 0, HANDOVER_BLIND, 1,
+    {"Blind", "#LayerDraw,\"a\",\"sysFadein_500ms\",\"Blind\",\"b\",3,20,2,40,1,0,0,0,0;", 0, HANDOVER_BLIND, 3,
      "sysHide_0ms", "sysFadein_500ms", "pb.png", "pa.png", 20, 1, 0},
-    {"BlindEffectsOff", "#LayerDraw,\"a\",\"sysFadein_500ms\",\"Blind\",\"b\",3,20,2,40,1;", 0, HANDOVER_BLIND, 1,
+    {"BlindEffectsOff", "#LayerDraw,\"a\",\"sysFadein_500ms\",\"Blind\",\"b\",3,20,2,40,1;", 0, HANDOVER_BLIND, 3,
      "sysHide_0ms", "sysFadein_500ms", "pb.png", "pa.png", 0, 6, 0},
     {"BlindWhileSkipping", "#LayerDraw,\"a\",\"sysFadein_500ms\",\"Blind\",\"b\",3,20,2,40,1;", 0, HANDOVER_BLIND,
-     1, "sysHide_0ms", "sysFadein_500ms", "pb.png", "pa.png", 0, 1, 1},
+     3, "sysHide_0ms", "sysFadein_500ms", "pb.png", "pa.png", 0, 1, 1},
     {"UnknownMotionKeepsTheRecords", "#LayerDraw,\"a\",\"nothing\",\"Cross\",\"b\";", ERR_MOTION_UNDEFINED,
-     HANDOVER_CROSS, 1, "sysHide_0ms", "nothing", "pb.png", "pa.png", 0, 1, 0},
+     HANDOVER_CROSS, 3, "sysHide_0ms", "nothing", "pb.png", "pa.png", 0, 1, 0},
     {"UnknownLayer", "#LayerDraw,\"none\",\"sysFadein_500ms\",\"Cross\",\"b\";", ERR_LAYER_UNDEFINED,
      HANDOVER_NONE, 7, "sysShow_0ms", "sysShow_0ms", "pa.png", "pb.png", 0, 1, 0},
     {"MotionMissing", "#LayerDraw,\"a\";", ERR_STRING_NOT_FOUND, HANDOVER_NONE, 7, "sysShow_0ms", "sysShow_0ms",

@@ -39,11 +39,16 @@ geometry=$(timeout 30 "$helper" wait "$title" 25) || fail "no window titled \"$t
 set -- $geometry
 echo "window at $1,$2 size $3x$4" >>"$out/result"
 [ "$3" = 800 ] && [ "$4" = 600 ] || fail "the client area is $3x$4, not 800x600"
-sleep 0.5
-xwd -root -silent >"$out/window.xwd" || fail "xwd failed"
+# The first frames may not have been presented yet: look again, for up to 5 seconds.
+tries=0
+while :; do
+    sleep 0.5
+    tries=$((tries + 1))
+    xwd -root -silent >"$out/window.xwd" || fail "xwd failed"
+    timeout 10 "$helper" black "$out/window.xwd" "$1" "$2" "$3" "$4" >>"$out/result" && break
+    [ $tries -ge 10 ] && fail "the window is not black: $(tail -1 "$out/result")"
+done
 timeout 10 "$helper" png "$out/window.xwd" "$out/window.png"
-timeout 10 "$helper" black "$out/window.xwd" "$1" "$2" "$3" "$4" >>"$out/result" ||
-    fail "the window is not black: $(tail -1 "$out/result")"
 # The boot creates the missing settings file with the defaults.
 [ -e "$program/config/conf.dat" ] || fail "the boot did not create the settings file"
 

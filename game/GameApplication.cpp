@@ -24,6 +24,14 @@ GameApplication application;
 
 namespace {
 
+// A button going down or up: its event of this frame and its last state.
+void storeButton(std::uint8_t& event, std::uint8_t& down, std::uint8_t& up, bool pressed)
+{
+    event = 1;
+    down = pressed ? 1 : 0;
+    up = pressed ? 0 : 1;
+}
+
 constexpr int kClientWidth = 800;
 constexpr int kClientHeight = 600;
 constexpr int kSystemSoundVoices = 10;
@@ -422,34 +430,16 @@ LRESULT GameApplication::handleMessage(HWND hwnd, UINT message, WPARAM wParam, L
         mouse.moved = 1;
         return 0;
     case WM_LBUTTONDOWN:
-        mouse.leftDown = 1;
-        mouse.leftEvent = 1;
-        mouse.leftUp = 0;
-        return 0;
     case WM_LBUTTONUP:
-        mouse.leftUp = 1;
-        mouse.leftEvent = 1;
-        mouse.leftDown = 0;
+        storeButton(mouse.leftEvent, mouse.leftDown, mouse.leftUp, message == WM_LBUTTONDOWN);
         return 0;
     case WM_RBUTTONDOWN:
-        mouse.rightDown = 1;
-        mouse.rightEvent = 1;
-        mouse.rightUp = 0;
-        return 0;
     case WM_RBUTTONUP:
-        mouse.rightUp = 1;
-        mouse.rightEvent = 1;
-        mouse.rightDown = 0;
+        storeButton(mouse.rightEvent, mouse.rightDown, mouse.rightUp, message == WM_RBUTTONDOWN);
         return 0;
     case WM_MBUTTONDOWN:
-        mouse.middleDown = 1;
-        mouse.middleEvent = 1;
-        mouse.middleUp = 0;
-        return 0;
     case WM_MBUTTONUP:
-        mouse.middleUp = 1;
-        mouse.middleEvent = 1;
-        mouse.middleDown = 0;
+        storeButton(mouse.middleEvent, mouse.middleDown, mouse.middleUp, message == WM_MBUTTONDOWN);
         return 0;
     case WM_MOUSEWHEEL: {
         mouse.wheel = static_cast<SHORT>(HIWORD(wParam));

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -33,8 +35,19 @@ private:
     bool owned_;
 };
 
+// A named mutex belongs to the desktop session that creates it, as a mutex
+// without a namespace prefix does: the session is the display the program
+// shows on (none for a program without one), so programs on two displays of
+// one user do not see each other's names.
+std::string sessionName(const char* name)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0') display = std::getenv("WAYLAND_DISPLAY");
+    return std::string(display == nullptr ? "" : display) + "/" + name;
+}
+
 // Binds the name; the socket, or -1 with errno EADDRINUSE when someone holds it.
-int bindName(const char* name) { return platform::sockets::bindAbstract("mutex", name); }
+int bindName(const char* name) { return platform::sockets::bindAbstract("mutex", sessionName(name)); }
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,29 @@ TEST_F(WindowServicesTest, NamedMutexExistsWhileHeld)
     CloseHandle(fourth);
     platform::faults::failNth("CreateMutexA", 1);
     EXPECT_EQ(CreateMutexA(nullptr, TRUE, name.c_str()), nullptr);
+}
+
+TEST_F(WindowServicesTest, NamedMutexBelongsToTheDisplaySession)
+{
+    std::string name = windowtest::uniqueMutexName("session");
+    const char* saved = std::getenv("DISPLAY");
+    std::string display = saved == nullptr ? "" : saved;
+    setenv("DISPLAY", ":71", 1);
+    HANDLE first = CreateMutexA(nullptr, TRUE, name.c_str());
+    ASSERT_NE(first, nullptr);
+    setenv("DISPLAY", ":72", 1);
+    HANDLE other = CreateMutexA(nullptr, TRUE, name.c_str());
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);  // another session: another name
+    CloseHandle(other);
+    setenv("DISPLAY", ":71", 1);
+    HANDLE again = CreateMutexA(nullptr, TRUE, name.c_str());
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);  // the same session sees it
+    CloseHandle(again);
+    CloseHandle(first);
+    if (saved == nullptr)
+        unsetenv("DISPLAY");
+    else
+        setenv("DISPLAY", display.c_str(), 1);
 }
 
 pid_t spawn(const std::vector<std::string>& arguments)

@@ -58,23 +58,21 @@ template <SampleCoding C>
 inline void frameAt(const FrameFormat& f, const BYTE* data, DWORD frame, float& left, float& right)
 {
     const BYTE* p = data + static_cast<size_t>(frame) * f.blockAlign;
-    switch (f.layout) {
-    case FrameLayout::Mono:
+    if (f.layout == FrameLayout::Mono) {
         left = right = sampleAt<C>(p);
         return;
-    case FrameLayout::Stereo:
+    }
+    if (f.layout == FrameLayout::Stereo) {
         left = sampleAt<C>(p);
         right = sampleAt<C>(p + f.bytesPerSample);
         return;
-    case FrameLayout::Weighted:
-        left = 0.0f;
-        right = 0.0f;
-        for (WORD c = 0; c < f.channels; ++c) {
-            float s = sampleAt<C>(p + c * f.bytesPerSample);
-            left += s * f.toLeft[c];
-            right += s * f.toRight[c];
-        }
-        return;
+    }
+    left = 0.0f;
+    right = 0.0f;
+    for (WORD c = 0; c < f.channels; ++c) {
+        float s = sampleAt<C>(p + c * f.bytesPerSample);
+        left += s * f.toLeft[c];
+        right += s * f.toRight[c];
     }
 }
 

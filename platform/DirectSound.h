@@ -1,7 +1,9 @@
 // DirectSound 8 with the call shapes the program uses: the device, secondary
-// buffers (static or streaming, PCM 8 or 16 bit, mono or stereo), duplicates,
-// Lock/Unlock with the two-piece wrap, play/stop/positions/status, volume,
-// pan and frequency, lost buffers and Restore, and position notifications.
+// buffers (static or streaming; PCM of 8 to 32 bits, 32-bit float and the
+// extensible formats of those, one to eight channels: platform/audio/FrameFormat.h),
+// duplicates, Lock/Unlock with the two-piece wrap, play/stop/positions/status,
+// volume, pan and frequency, lost buffers and Restore, and position
+// notifications. Positions and sizes count bytes of the buffer's own format.
 //
 // Every buffer is played by the layer's mixer (platform/audio/AudioMixer.h): on the
 // desktop through SDL's audio device, headless through a null output that the

@@ -62,8 +62,12 @@ int WaveFileReader::parse()
         std::memcpy(format, common, 16);
         format->cbSize = 0;
     } else {
-        WORD extra;
-        if (mmioRead(file, reinterpret_cast<HPSTR>(&extra), 2) != 2) return 0;
+        // The extra bytes must lie inside the chunk; a 16-byte chunk has none.
+        WORD extra = 0;
+        if (formatChunk.cksize >= sizeof(WAVEFORMATEX)) {
+            if (mmioRead(file, reinterpret_cast<HPSTR>(&extra), 2) != 2) return 0;
+            if (extra > formatChunk.cksize - sizeof(WAVEFORMATEX)) return 0;
+        }
         format = static_cast<WAVEFORMATEX*>(platform::allocate(sizeof(WAVEFORMATEX) + extra));
         if (format == nullptr) return 0;
         std::memcpy(format, common, 16);

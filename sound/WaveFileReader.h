@@ -20,7 +20,8 @@ public:
     // Copies up to count bytes of the data chunk; the bytes read, or -1.
     int read(void* destination, DWORD count);
 
-    // 18 bytes plus cbSize extra bytes (a PCM format always has cbSize 0); owned.
+    // 18 bytes plus cbSize extra bytes, which lie inside the "fmt " chunk (a PCM
+    // format, or a 16-byte chunk, has cbSize 0); owned.
     WAVEFORMATEX* format = nullptr;
     HMMIO file = nullptr;
     // Its size counts the bytes not yet read.

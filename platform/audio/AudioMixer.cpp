@@ -26,20 +26,59 @@ MixerState& state()
     return *instance;
 }
 
-inline float sampleAt(const Voice& v, const BYTE* data, DWORD frame, int channel)
+// One sample in units of the 16-bit output.
+template <SampleCoding C>
+inline float sampleAt(const BYTE* p)
 {
-    int c = v.channels == 1 ? 0 : channel;
-    if (v.bitsPerSample == 8) {
-        return static_cast<float>((static_cast<int>(data[frame * v.blockAlign + c]) - 128) * 256);
+    if constexpr (C == SampleCoding::Unsigned8) {
+        return static_cast<float>((static_cast<int>(p[0]) - 128) * 256);
+    } else if constexpr (C == SampleCoding::Signed16) {
+        std::int16_t s;
+        std::memcpy(&s, p, 2);
+        return static_cast<float>(s);
+    } else if constexpr (C == SampleCoding::Signed24) {
+        std::uint32_t u = static_cast<std::uint32_t>(p[0]) << 8 | static_cast<std::uint32_t>(p[1]) << 16 |
+                          static_cast<std::uint32_t>(p[2]) << 24;
+        return static_cast<float>(static_cast<std::int32_t>(u)) * (1.0f / 65536.0f);
+    } else if constexpr (C == SampleCoding::Signed32) {
+        std::int32_t s;
+        std::memcpy(&s, p, 4);
+        return static_cast<float>(s) * (1.0f / 65536.0f);
+    } else {
+        float s;
+        std::memcpy(&s, p, 4);
+        if (!(s > -1.0f)) return s == s ? -32768.0f : 0.0f;  // NaN is silence
+        if (s > 1.0f) return 32768.0f;
+        return s * 32768.0f;
     }
-    std::int16_t s;
-    std::memcpy(&s, data + frame * v.blockAlign + c * 2, 2);
-    return static_cast<float>(s);
+}
+
+// The frame's left and right after the mix-down.
+template <SampleCoding C>
+inline void frameAt(const FrameFormat& f, const BYTE* data, DWORD frame, float& left, float& right)
+{
+    const BYTE* p = data + static_cast<size_t>(frame) * f.blockAlign;
+    if (f.layout == FrameLayout::Mono) {
+        left = right = sampleAt<C>(p);
+        return;
+    }
+    if (f.layout == FrameLayout::Stereo) {
+        left = sampleAt<C>(p);
+        right = sampleAt<C>(p + f.bytesPerSample);
+        return;
+    }
+    left = 0.0f;
+    right = 0.0f;
+    for (WORD c = 0; c < f.channels; ++c) {
+        float s = sampleAt<C>(p + c * f.bytesPerSample);
+        left += s * f.toLeft[c];
+        right += s * f.toRight[c];
+    }
 }
 
 std::uint64_t stepOf(const Voice& v, DWORD outRate)
 {
-    DWORD f = v.frequency != 0 ? v.frequency : v.rate;
+    DWORD f = v.frequency != 0 ? v.frequency : v.format.rate;
     std::uint64_t step = (static_cast<std::uint64_t>(f) << 32) / (outRate == 0 ? 1 : outRate);
     return step == 0 ? 1 : step;
 }
@@ -47,7 +86,7 @@ std::uint64_t stepOf(const Voice& v, DWORD outRate)
 // Frames from the voice's cursor to the frame that holds the offset (0 when the cursor is on it).
 inline DWORD distanceTo(const Voice& v, DWORD offset, DWORD startFrame)
 {
-    DWORD target = offset / v.blockAlign;
+    DWORD target = offset / v.format.blockAlign;
     return target >= startFrame ? target - startFrame : target + v.frames - startFrame;
 }
 
@@ -72,30 +111,31 @@ bool fireStopNotificationsLocked(const Voice& v)
     return fired;
 }
 
-// Mixes frames of one voice into the accumulator; true when a notification fired.
-bool mixVoiceLocked(Voice& v, float* acc, std::uint64_t frames, DWORD outRate)
+// Mixes up to `frames` frames of the voice from pos into the accumulator, moving
+// pos; the frames mixed. ended: a voice that does not loop ran out.
+template <SampleCoding C>
+std::uint64_t mixFramesLocked(const Voice& v, float* acc, std::uint64_t frames, std::uint64_t step,
+                              std::uint64_t& pos, bool& ended)
 {
     const BYTE* data = v.memory->data();
-    const std::uint64_t step = stepOf(v, outRate);
-    const std::uint64_t start = v.position;
-    const DWORD startFrame = static_cast<DWORD>(start >> 32);
+    const FrameFormat& f = v.format;
     const std::uint64_t wrap = static_cast<std::uint64_t>(v.frames) << 32;
-    std::uint64_t pos = start;
-    std::uint64_t mixed = 0;
-    bool ended = false;
     const float gl = v.gainLeft;
     const float gr = v.gainRight;
+    std::uint64_t mixed = 0;
     while (mixed < frames) {
         DWORD index = static_cast<DWORD>(pos >> 32);
         DWORD fraction = static_cast<DWORD>(pos & 0xFFFFFFFF);
-        float left = sampleAt(v, data, index, 0);
-        float right = sampleAt(v, data, index, 1);
+        float left, right;
+        frameAt<C>(f, data, index, left, right);
         if (fraction != 0) {
             DWORD next = index + 1;
             if (next >= v.frames) next = v.looping ? 0 : index;
             float t = static_cast<float>(fraction) * (1.0f / 4294967296.0f);
-            left += (sampleAt(v, data, next, 0) - left) * t;
-            right += (sampleAt(v, data, next, 1) - right) * t;
+            float nextLeft, nextRight;
+            frameAt<C>(f, data, next, nextLeft, nextRight);
+            left += (nextLeft - left) * t;
+            right += (nextRight - right) * t;
         }
         acc[mixed * 2] += left * gl;
         acc[mixed * 2 + 1] += right * gr;
@@ -109,6 +149,35 @@ bool mixVoiceLocked(Voice& v, float* acc, std::uint64_t frames, DWORD outRate)
                 break;
             }
         }
+    }
+    return mixed;
+}
+
+// Mixes frames of one voice into the accumulator; true when a notification fired.
+bool mixVoiceLocked(Voice& v, float* acc, std::uint64_t frames, DWORD outRate)
+{
+    const std::uint64_t step = stepOf(v, outRate);
+    const std::uint64_t start = v.position;
+    const DWORD startFrame = static_cast<DWORD>(start >> 32);
+    std::uint64_t pos = start;
+    std::uint64_t mixed = 0;
+    bool ended = false;
+    switch (v.format.coding) {
+    case SampleCoding::Unsigned8:
+        mixed = mixFramesLocked<SampleCoding::Unsigned8>(v, acc, frames, step, pos, ended);
+        break;
+    case SampleCoding::Signed16:
+        mixed = mixFramesLocked<SampleCoding::Signed16>(v, acc, frames, step, pos, ended);
+        break;
+    case SampleCoding::Signed24:
+        mixed = mixFramesLocked<SampleCoding::Signed24>(v, acc, frames, step, pos, ended);
+        break;
+    case SampleCoding::Signed32:
+        mixed = mixFramesLocked<SampleCoding::Signed32>(v, acc, frames, step, pos, ended);
+        break;
+    case SampleCoding::Float32:
+        mixed = mixFramesLocked<SampleCoding::Float32>(v, acc, frames, step, pos, ended);
+        break;
     }
     // Frames whose bytes have been played, counted without wrapping.
     std::uint64_t consumed =
@@ -279,7 +348,7 @@ void loseBuffers()
     for (const auto& voice : state().voices) {
         voice->lost = true;
         stopVoiceLocked(*voice);
-        std::fill(voice->memory->begin(), voice->memory->end(), voice->bitsPerSample == 8 ? 0x80 : 0);
+        std::fill(voice->memory->begin(), voice->memory->end(), silenceOf(voice->format));
     }
 }
 

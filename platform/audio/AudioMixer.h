@@ -1,12 +1,14 @@
-// The mixer behind DirectSound: every playing buffer is resampled from its own
-// rate to the output rate (linear interpolation), scaled by its volume and pan,
-// summed and clipped to 16-bit stereo.
+// The mixer behind DirectSound: every playing buffer's frames are read in its
+// own format (platform/audio/FrameFormat.h) and mixed down to stereo, resampled
+// from its rate to the output rate (linear interpolation), scaled by its volume
+// and pan, summed and clipped to 16-bit stereo.
 //
 // The mixed sound goes to the back end's audio output: SDL's audio device on
 // the desktop (any SDL driver, e.g. the disk driver with SDL_AUDIODRIVER=disk),
 // the null output headless (platform/headless/NullAudio.h).
 #pragma once
 
+#include "platform/audio/FrameFormat.h"
 #include "platform/DirectSound.h"
 #include "platform/WinTypes.h"
 
@@ -25,10 +27,7 @@ namespace platform::audio {
 // Duplicated buffers share the memory block.
 struct Voice {
     std::shared_ptr<std::vector<BYTE>> memory;
-    WORD channels = 2;
-    WORD bitsPerSample = 16;
-    WORD blockAlign = 4;
-    DWORD rate = 44100;
+    FrameFormat format;
     DWORD flags = 0;
     DWORD bytes = 0;
     DWORD frames = 0;

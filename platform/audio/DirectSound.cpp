@@ -110,15 +110,15 @@ public:
     {
         std::lock_guard<std::mutex> guard(platform::audio::mixerLock());
         DWORD frame = static_cast<DWORD>(voice->position >> 32);
-        if (playCursor != nullptr) *playCursor = frame * voice->blockAlign;
+        if (playCursor != nullptr) *playCursor = frame * voice->format.blockAlign;
         if (writeCursor != nullptr) {
             DWORD lead = 0;
             if (voice->playing) {
                 // The mixer reads a little ahead of what is heard: 10 ms of the buffer's rate.
-                lead = std::max<DWORD>(1, voice->rate / 100);
+                lead = std::max<DWORD>(1, voice->format.rate / 100);
                 if (lead >= voice->frames) lead = voice->frames - 1;
             }
-            *writeCursor = (frame + lead) % voice->frames * voice->blockAlign;
+            *writeCursor = (frame + lead) % voice->frames * voice->format.blockAlign;
         }
         return DS_OK;
     }
@@ -146,7 +146,7 @@ public:
         if (frequency == nullptr) return DSERR_INVALIDPARAM;
         std::lock_guard<std::mutex> guard(platform::audio::mixerLock());
         if ((voice->flags & DSBCAPS_CTRLFREQUENCY) == 0) return DSERR_CONTROLUNAVAIL;
-        *frequency = voice->frequency != 0 ? voice->frequency : voice->rate;
+        *frequency = voice->frequency != 0 ? voice->frequency : voice->format.rate;
         return DS_OK;
     }
 
@@ -181,8 +181,8 @@ public:
         if (v.lost) return DSERR_BUFFERLOST;
         if ((flags & DSBLOCK_FROMWRITECURSOR) != 0) {
             DWORD frame = static_cast<DWORD>(v.position >> 32);
-            DWORD lead = v.playing ? std::min<DWORD>(std::max<DWORD>(1, v.rate / 100), v.frames - 1) : 0;
-            offset = (frame + lead) % v.frames * v.blockAlign;
+            DWORD lead = v.playing ? std::min<DWORD>(std::max<DWORD>(1, v.format.rate / 100), v.frames - 1) : 0;
+            offset = (frame + lead) % v.frames * v.format.blockAlign;
         }
         if ((flags & DSBLOCK_ENTIREBUFFER) != 0) bytes = v.bytes;
         if (offset >= v.bytes || bytes == 0 || bytes > v.bytes) return DSERR_INVALIDPARAM;
@@ -236,7 +236,7 @@ public:
     {
         std::lock_guard<std::mutex> guard(platform::audio::mixerLock());
         if (position >= voice->bytes) return DSERR_INVALIDPARAM;
-        voice->position = static_cast<std::uint64_t>(position / voice->blockAlign) << 32;
+        voice->position = static_cast<std::uint64_t>(position / voice->format.blockAlign) << 32;
         return DS_OK;
     }
 
@@ -302,17 +302,6 @@ private:
     std::vector<std::unique_ptr<LockRecord>> locks;  // guarded by the mixer lock
 };
 
-HRESULT checkFormat(const WAVEFORMATEX* f)
-{
-    if (f == nullptr) return DSERR_INVALIDPARAM;
-    if (f->wFormatTag != WAVE_FORMAT_PCM) return DSERR_BADFORMAT;
-    if (f->nChannels != 1 && f->nChannels != 2) return DSERR_BADFORMAT;
-    if (f->wBitsPerSample != 8 && f->wBitsPerSample != 16) return DSERR_BADFORMAT;
-    if (f->nBlockAlign != f->nChannels * f->wBitsPerSample / 8) return DSERR_BADFORMAT;
-    if (f->nSamplesPerSec < DSBFREQUENCY_MIN || f->nSamplesPerSec > DSBFREQUENCY_MAX) return DSERR_BADFORMAT;
-    return DS_OK;
-}
-
 class Device final : public IDirectSound8 {
 public:
     HRESULT QueryInterface(REFIID iid, void** object) override
@@ -344,21 +333,18 @@ public:
         const DSBUFFERDESC& d = *description;
         if (d.dwSize != sizeof(DSBUFFERDESC)) return DSERR_INVALIDPARAM;
         if ((d.dwFlags & DSBCAPS_PRIMARYBUFFER) != 0) return DSERR_UNSUPPORTED;
-        if ((hr = checkFormat(d.lpwfxFormat)) != DS_OK) return hr;
-        const WAVEFORMATEX& f = *d.lpwfxFormat;
-        if ((d.dwFlags & DSBCAPS_CTRL3D) != 0 && f.nChannels != 1) return DSERR_INVALIDPARAM;
+        platform::audio::FrameFormat f;
+        if ((hr = platform::audio::describeFormat(d.lpwfxFormat, &f)) != DS_OK) return hr;
+        if ((d.dwFlags & DSBCAPS_CTRL3D) != 0 && f.channels != 1) return DSERR_INVALIDPARAM;
         if (d.dwBufferBytes < DSBSIZE_MIN || d.dwBufferBytes > DSBSIZE_MAX) return DSERR_INVALIDPARAM;
         // Only whole sample frames can be played.
-        if (d.dwBufferBytes % f.nBlockAlign != 0) return DSERR_INVALIDPARAM;
+        if (d.dwBufferBytes % f.blockAlign != 0) return DSERR_INVALIDPARAM;
         auto voice = std::make_shared<Voice>();
-        voice->memory = std::make_shared<std::vector<BYTE>>(d.dwBufferBytes, f.wBitsPerSample == 8 ? 0x80 : 0);
-        voice->channels = f.nChannels;
-        voice->bitsPerSample = f.wBitsPerSample;
-        voice->blockAlign = f.nBlockAlign;
-        voice->rate = f.nSamplesPerSec;
+        voice->memory = std::make_shared<std::vector<BYTE>>(d.dwBufferBytes, platform::audio::silenceOf(f));
+        voice->format = f;
         voice->flags = d.dwFlags;
         voice->bytes = d.dwBufferBytes;
-        voice->frames = d.dwBufferBytes / f.nBlockAlign;
+        voice->frames = d.dwBufferBytes / f.blockAlign;
         {
             std::lock_guard<std::mutex> guard(platform::audio::mixerLock());
             platform::audio::updateGainsLocked(*voice);
@@ -398,10 +384,7 @@ public:
             const Voice& from = *source->state();
             if (from.lost) return DSERR_BUFFERLOST;
             voice->memory = from.memory;
-            voice->channels = from.channels;
-            voice->bitsPerSample = from.bitsPerSample;
-            voice->blockAlign = from.blockAlign;
-            voice->rate = from.rate;
+            voice->format = from.format;
             voice->flags = from.flags;
             voice->bytes = from.bytes;
             voice->frames = from.frames;

@@ -240,9 +240,9 @@ TEST_F(DirectSoundTest, BufferDescriptionsAreChecked)
     EXPECT_EQ(last, DSERR_INVALIDPARAM);
     EXPECT_EQ(make(1001), nullptr) << "half a frame";
     EXPECT_EQ(last, DSERR_INVALIDPARAM);
-    EXPECT_EQ(make(1000, 1, 44100, 24), nullptr);
+    EXPECT_EQ(make(1000, 1, 44100, 20), nullptr);
     EXPECT_EQ(last, DSERR_BADFORMAT);
-    EXPECT_EQ(make(1000, 6), nullptr);
+    EXPECT_EQ(make(1000, 9), nullptr);
     EXPECT_EQ(last, DSERR_BADFORMAT);
     EXPECT_EQ(make(1000, 1, 50), nullptr);
     EXPECT_EQ(make(1000, 1, 44100, 16, DSBCAPS_PRIMARYBUFFER), nullptr);

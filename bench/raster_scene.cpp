@@ -5,10 +5,23 @@
 // ceiling beside them.
 //
 // Scene: an 800 x 600 opaque background, three 400 x 600 sprites drawn at half
-// opacity (one turned and scaled), an 800 x 200 message window at alpha 0.75
-// and 200 glyph quads of 24 x 24, every picture cut into 256 x 256 tiles that
-// are drawn one quad each, as tiled textures draw them. Figures are frames per
-// second of CPU time of the whole process (all threads).
+// opacity (the middle one turned by 0.03 turns and enlarged by 1.15 about its
+// centre), an 800 x 200 message window at alpha 0.75 and 200 glyphs of 24 x 24
+// cut from one sheet. Our paths cut every picture into 256 x 256 tiles drawn
+// one quad each, as tiled textures draw them. The SDL peers draw the scene the
+// way an SDL program would: one texture per picture, SDL_RenderCopy for the
+// upright pictures and the glyphs (a source rectangle of the sheet each), and
+// SDL_RenderCopyExF for the turned and enlarged sprite.
+//
+// Every figure is the median over repeated timed runs of several frames each;
+// a warm-up frame before them is not counted. Frames per CPU-second count the
+// CPU time of the whole process (every thread: llvmpipe draws on several), and
+// frames per wall-second are printed beside them. Each peer's frame is read
+// back (SDL_RenderReadPixels) and compared with ours: the pixels whose largest
+// colour channel difference exceeds 2 and 32 levels are counted.
+//
+//   bench_raster_scene [runs]       runs per figure, 9 by default
+//   RASTER_SCENE_PNG=prefix bench_raster_scene   writes one frame of each path
 //
 // Run a Release build; for the OpenGL peer either a display (e.g. under
 // xvfb-run) or SDL's offscreen video driver is needed, else it is skipped.
@@ -25,7 +38,6 @@
 #include "tools/support/RasterStates.h"
 
 #include <SDL.h>
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +46,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,12 +61,31 @@ using std::uint32_t;
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kTile = 256;
+constexpr int kGlyphCount = 200;
+const uint32_t kTints[3] = {0xFFE0B090u, 0xFF90E0B0u, 0xFFB090E0u};
 
-double processSeconds()
+// The turned sprite: anchor, scale and turn.
+constexpr float kTurnCentreX = 400.0f, kTurnCentreY = 300.0f, kTurnScale = 1.15f, kTurns = 0.03f;
+
+double clockSeconds(clockid_t id)
 {
     timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    clock_gettime(id, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double processSeconds() { return clockSeconds(CLOCK_PROCESS_CPUTIME_ID); }
+double wallSeconds() { return clockSeconds(CLOCK_MONOTONIC); }
+
+struct Glyph {
+    int srcX, srcY, x, y;
+};
+
+// Glyph i of the scene: its cell on the sheet and its place on the screen.
+Glyph glyph(int i)
+{
+    int cell = (i * 37) % 100;
+    return {(cell % 10) * 24, (cell / 10) * 24, 40 + (i % 25) * 28, 420 + (i / 25) * 21};
 }
 
 // ---------------------------------------------------------------------------
@@ -197,6 +229,7 @@ void blit(std::vector<Quad>& out, Part part, const TiledPicture& pic, int srcX, 
 }
 
 struct Scene {
+    Picture backgroundPicture, spritePictures[3], windowPicture, glyphPicture;
     TiledPicture background, sprites[3], window, glyphs;
     std::vector<Quad> quads;
     long pixels = 0;  // pixels the quads cover (approximately, for the report)
@@ -206,11 +239,14 @@ Scene& scene()
 {
     static Scene* s = [] {
         auto* sc = new Scene;
-        sc->background = tile(makeBackground());
-        const uint32_t tints[3] = {0xFFE0B090u, 0xFF90E0B0u, 0xFFB090E0u};
-        for (int i = 0; i < 3; ++i) sc->sprites[i] = tile(makeSprite(tints[i]));
-        sc->window = tile(makeWindow());
-        sc->glyphs = tile(makeGlyphSheet());
+        sc->backgroundPicture = makeBackground();
+        for (int i = 0; i < 3; ++i) sc->spritePictures[i] = makeSprite(kTints[i]);
+        sc->windowPicture = makeWindow();
+        sc->glyphPicture = makeGlyphSheet();
+        sc->background = tile(sc->backgroundPicture);
+        for (int i = 0; i < 3; ++i) sc->sprites[i] = tile(sc->spritePictures[i]);
+        sc->window = tile(sc->windowPicture);
+        sc->glyphs = tile(sc->glyphPicture);
         D3DXMATRIX id;
         D3DXMatrixIdentity(&id);
         blit(sc->quads, kBackground, sc->background, 0, 0, 800, 600, 0xFFFFFFFFu, id, 0, 0);
@@ -220,10 +256,9 @@ Scene& scene()
              scaleAndTurnAbout(400, 300, 1.15f, 1.15f, 0.03f), 200, 0);
         blit(sc->quads, kSprites, sc->sprites[2], 0, 0, 400, 600, 0x80FFFFFFu, id, 420, 0);
         blit(sc->quads, kWindow, sc->window, 0, 0, 800, 200, 0xBFFFFFFFu, id, 0, 400);
-        for (int i = 0; i < 200; ++i) {
-            int cell = (i * 37) % 100;
-            int gx = 40 + (i % 25) * 28, gy = 420 + (i / 25) * 21;
-            blit(sc->quads, kGlyphs, sc->glyphs, (cell % 10) * 24, (cell / 10) * 24, 24, 24, 0xFFFFFFFFu, id, gx, gy);
+        for (int i = 0; i < kGlyphCount; ++i) {
+            Glyph g = glyph(i);
+            blit(sc->quads, kGlyphs, sc->glyphs, g.srcX, g.srcY, 24, 24, 0xFFFFFFFFu, id, g.x, g.y);
         }
         for (const Quad& q : sc->quads) sc->pixels += static_cast<long>(q.srcR - q.srcL) * (q.srcB - q.srcT);
         return sc;
@@ -231,31 +266,74 @@ Scene& scene()
     return *s;
 }
 
-// ---------------------------------------------------------------------------
-// Results for the closing summary.
 
-std::map<std::string, double>& results()
+// ---------------------------------------------------------------------------
+// Timing: the median of repeated timed runs.
+
+double median(std::vector<double> v)
 {
-    static std::map<std::string, double> r;
-    return r;
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
-template <class Frame>
-void runFrames(benchmark::State& state, const std::string& name, Frame&& frame)
+struct Figure {
+    double cpuFps = 0;   // frames per CPU-second of the process
+    double wallFps = 0;  // frames per second of wall time
+    int framesPerRun = 0;
+};
+
+int gRuns = 9;
+constexpr double kRunSeconds = 0.15;  // length a timed run aims at
+
+// One warm-up frame (not counted) also sizes the runs: enough frames for about
+// kRunSeconds each. Then gRuns timed runs; the figure is the median of them.
+Figure measure(const std::function<void()>& frame)
 {
-    double cpu0 = processSeconds();
-    long frames = 0;
-    for (auto _ : state) {
-        frame();
-        ++frames;
+    double c0 = processSeconds();
+    frame();
+    double once = std::max(1e-6, processSeconds() - c0);
+    Figure f;
+    f.framesPerRun = static_cast<int>(std::clamp(kRunSeconds / once, 2.0, 5000.0));
+    std::vector<double> cpu, wall;
+    for (int r = 0; r < gRuns; ++r) {
+        double w0 = wallSeconds();
+        double p0 = processSeconds();
+        for (int i = 0; i < f.framesPerRun; ++i) frame();
+        double p = processSeconds() - p0;
+        double w = wallSeconds() - w0;
+        cpu.push_back(p > 0 ? f.framesPerRun / p : 0);
+        wall.push_back(w > 0 ? f.framesPerRun / w : 0);
     }
-    double cpu = processSeconds() - cpu0;
-    double fps = cpu > 0 ? frames / cpu : 0;
-    state.counters["frames_per_cpu_s"] = fps;
-    state.counters["quads"] = static_cast<double>(scene().quads.size());
-    // The best of repeated runs (--benchmark_repetitions) is kept: the machine may be shared.
-    double& best = results()[name];
-    best = std::max(best, fps);
+    f.cpuFps = median(cpu);
+    f.wallFps = median(wall);
+    return f;
+}
+
+// Pixels of two X8R8G8B8 frames whose largest channel difference exceeds 2 and 32.
+struct Difference {
+    bool compared = false;
+    long over2 = 0, over32 = 0;
+};
+
+Difference compareFrames(const std::vector<uint32_t>& ours, const uint32_t* theirs, int pitchPixels)
+{
+    Difference d;
+    d.compared = true;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            uint32_t a = ours[static_cast<size_t>(y) * kWidth + x];
+            uint32_t b = theirs[static_cast<size_t>(y) * pitchPixels + x];
+            int most = 0;
+            for (int k = 0; k < 3; ++k) {
+                int ca = static_cast<int>((a >> (8 * k)) & 0xFF), cb = static_cast<int>((b >> (8 * k)) & 0xFF);
+                most = std::max(most, std::abs(ca - cb));
+            }
+            if (most > 2) ++d.over2;
+            if (most > 32) ++d.over32;
+        }
+    return d;
 }
 
 // ---------------------------------------------------------------------------
@@ -280,44 +358,16 @@ void oursFrame(platform::SoftwareRasterizer& raster, std::vector<uint32_t>& back
     }
 }
 
-void BM_Ours(benchmark::State& state, bool baseline)
+// The reference frame every peer is compared with.
+const std::vector<uint32_t>& referenceFrame()
 {
-    platform::SoftwareRasterizer::useBaselineKernels(baseline);
-    platform::SoftwareRasterizer raster;
-    std::vector<uint32_t> back(static_cast<size_t>(kWidth) * kHeight);
-    RasterState rs = layerState();
-    runFrames(state, baseline ? "ours (baseline x86-64 loops)" : "ours", [&] {
-        oursFrame(raster, back, rs);
-        benchmark::DoNotOptimize(back.data());
-    });
-    platform::SoftwareRasterizer::useBaselineKernels(false);
-    state.counters["draws_per_frame"] = static_cast<double>(raster.counters().drawCalls) /
-                                        static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
-}
-
-// The scene's parts alone (no clear), to see where the time goes.
-void BM_OursPart(benchmark::State& state)
-{
-    Part part = static_cast<Part>(state.range(0));
-    platform::SoftwareRasterizer raster;
-    std::vector<uint32_t> back(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u);
-    platform::RasterTarget target{reinterpret_cast<std::uint8_t*>(back.data()), kWidth * 4, kWidth, kHeight};
-    RasterState rs = layerState();
-    long pixels = 0;
-    for (auto _ : state) {
-        for (const Quad& q : scene().quads) {
-            if (q.part != part) continue;
-            platform::RasterTexture tex{reinterpret_cast<const std::uint8_t*>(q.tile->texels.data()), kTile * 4,
-                                        kTile, kTile};
-            raster.drawTriangleStrip(target, &tex, rs, q.v, 2);
-        }
-        benchmark::DoNotOptimize(back.data());
-    }
-    pixels = static_cast<long>(raster.counters().pixels);
-    state.SetLabel(kPartNames[part]);
-    state.counters["ns_per_pixel"] =
-        benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["draws"] = static_cast<double>(raster.counters().drawCalls) / static_cast<double>(state.iterations());
+    static const std::vector<uint32_t> frame = [] {
+        platform::SoftwareRasterizer raster;
+        std::vector<uint32_t> back(static_cast<size_t>(kWidth) * kHeight);
+        oursFrame(raster, back, layerState());
+        return back;
+    }();
+    return frame;
 }
 
 // ---------------------------------------------------------------------------
@@ -355,22 +405,22 @@ struct DeviceScene {
 
     bool open()
     {
+        Scene& sc = scene();
         platform::setHeadless(true);
         toolsupport::registerWindowClass("benchScene");
         window = toolsupport::createWindow("benchScene", "bench", true);
         if (window == nullptr || FAILED(toolsupport::createDevice(window, &direct3D, &device))) return false;
         manager = new TextureManager(device, kWidth, kHeight);
         background = manager->createTiledTexture(kWidth, kHeight);
-        copyInto(background, makeBackground());
-        const uint32_t tints[3] = {0xFFE0B090u, 0xFF90E0B0u, 0xFFB090E0u};
+        copyInto(background, sc.backgroundPicture);
         for (int i = 0; i < 3; ++i) {
             sprites[i] = manager->createTiledTexture(400, 600);
-            copyInto(sprites[i], makeSprite(tints[i]));
+            copyInto(sprites[i], sc.spritePictures[i]);
         }
         window_ = manager->createTiledTexture(800, 200);
-        copyInto(window_, makeWindow());
+        copyInto(window_, sc.windowPicture);
         glyphs = manager->createTiledTexture(256, 256);
-        copyInto(glyphs, makeGlyphSheet());
+        copyInto(glyphs, sc.glyphPicture);
         return true;
     }
 
@@ -381,14 +431,13 @@ struct DeviceScene {
         manager->setUpRenderStates();
         background->drawTransformed(0, 0, 800, 600, 0xFFFFFFFFu, 0, 0, 1, 1, 0, 0, 0);
         sprites[0]->drawTransformed(0, 0, 400, 600, 0x80FFFFFFu, -20, 0, 1, 1, 0, 0, 0);
-        // Turned by 0.03 turns and enlarged by 1.15 about its centre (400, 300).
-        sprites[1]->drawTransformed(0, 0, 400, 600, 0x80FFFFFFu, 400, 300, 1.15, 1.15, 0.03, 1, 1);
+        sprites[1]->drawTransformed(0, 0, 400, 600, 0x80FFFFFFu, kTurnCentreX, kTurnCentreY, kTurnScale, kTurnScale,
+                                    kTurns, 1, 1);
         sprites[2]->drawTransformed(0, 0, 400, 600, 0x80FFFFFFu, 420, 0, 1, 1, 0, 0, 0);
         window_->drawTransformed(0, 0, 800, 200, 0xBFFFFFFFu, 0, 400, 1, 1, 0, 0, 0);
-        for (int i = 0; i < 200; ++i) {
-            int cell = (i * 37) % 100;
-            int gx = 40 + (i % 25) * 28, gy = 420 + (i / 25) * 21;
-            glyphs->drawTransformed((cell % 10) * 24, (cell / 10) * 24, 24, 24, 0xFFFFFFFFu, gx, gy, 1, 1, 0, 0, 0);
+        for (int i = 0; i < kGlyphCount; ++i) {
+            Glyph g = glyph(i);
+            glyphs->drawTransformed(g.srcX, g.srcY, 24, 24, 0xFFFFFFFFu, g.x, g.y, 1, 1, 0, 0, 0);
         }
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
@@ -418,27 +467,16 @@ DeviceScene* deviceScene()
     return s;
 }
 
-void BM_Device(benchmark::State& state)
-{
-    DeviceScene* d = deviceScene();
-    if (d == nullptr) {
-        state.SkipWithError("device: cannot be created");
-        return;
-    }
-    d->software()->resetDrawCounters();
-    runFrames(state, "ours through the device and tiled textures", [&] { d->frame(); });
-    state.counters["draws_per_frame"] = static_cast<double>(d->software()->drawCalls()) /
-                                        static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
-}
-
 // ---------------------------------------------------------------------------
-// The memory-copy ceiling: the same texel rows copied into the target.
+// The memory-copy ceiling: the clear, then the same texel rows copied into the
+// target as a plain blit of every quad would copy them.
 
-void BM_MemcpyCeiling(benchmark::State& state)
-{
-    Scene& sc = scene();
-    std::vector<uint32_t> back(static_cast<size_t>(kWidth) * kHeight);
-    runFrames(state, "memcpy ceiling", [&] {
+struct Ceiling {
+    std::vector<uint32_t> back = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
+
+    void frame()
+    {
+        Scene& sc = scene();
         std::memset(back.data(), 0, back.size() * 4);
         for (const Quad& q : sc.quads) {
             int x0 = std::max(0, q.dstX), y0 = std::max(0, q.dstY);
@@ -450,92 +488,191 @@ void BM_MemcpyCeiling(benchmark::State& state)
                 std::memcpy(back.data() + static_cast<size_t>(y) * kWidth + x0, src, static_cast<size_t>(x1 - x0) * 4);
             }
         }
-        benchmark::DoNotOptimize(back.data());
-        benchmark::ClobberMemory();
-    });
-}
+        asm volatile("" : : "r"(back.data()) : "memory");
+    }
+};
 
 // ---------------------------------------------------------------------------
-// SDL peers.
+// SDL peers: one texture per picture, drawn as an SDL program draws them.
 
 struct SdlScene {
     SDL_Renderer* renderer = nullptr;
-    std::map<const Tile*, SDL_Texture*> textures;
-    std::vector<SDL_Vertex> vertices;  // all quads, 4 each
+    SDL_Texture* background = nullptr;
+    SDL_Texture* sprites[3] = {};
+    SDL_Texture* window = nullptr;
+    SDL_Texture* glyphs = nullptr;
+
+    SDL_Texture* upload(const Picture& p, Uint8 alpha)
+    {
+        SDL_Texture* t =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
+        if (t == nullptr) return nullptr;
+        SDL_UpdateTexture(t, nullptr, p.pixels.data(), p.width * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureAlphaMod(t, alpha);
+        return t;
+    }
 
     bool load()
     {
         Scene& sc = scene();
-        for (const Quad& q : sc.quads) {
-            if (textures.count(q.tile) == 0) {
-                SDL_Texture* t =
-                    SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTile, kTile);
-                if (t == nullptr) return false;
-                SDL_UpdateTexture(t, nullptr, q.tile->texels.data(), kTile * 4);
-                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-                textures[q.tile] = t;
-            }
-            for (const RasterVertex& v : q.v) {
-                SDL_Vertex s;
-                // SDL puts pixel centres at +0.5.
-                s.position = {v.x + 0.5f, v.y + 0.5f};
-                s.color = {static_cast<Uint8>(v.diffuse >> 16), static_cast<Uint8>(v.diffuse >> 8),
-                           static_cast<Uint8>(v.diffuse), static_cast<Uint8>(v.diffuse >> 24)};
-                s.tex_coord = {v.u, v.v};
-                vertices.push_back(s);
-            }
-        }
-        return true;
+        background = upload(sc.backgroundPicture, 255);
+        for (int i = 0; i < 3; ++i) sprites[i] = upload(sc.spritePictures[i], 0x80);
+        window = upload(sc.windowPicture, 0xBF);
+        glyphs = upload(sc.glyphPicture, 255);
+        return background && sprites[0] && sprites[1] && sprites[2] && window && glyphs;
     }
 
     void frame()
     {
-        static const int indices[6] = {0, 1, 2, 2, 1, 3};
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        Scene& sc = scene();
-        for (size_t i = 0; i < sc.quads.size(); ++i)
-            SDL_RenderGeometry(renderer, textures[sc.quads[i].tile], &vertices[i * 4], 4, indices, 6);
+        SDL_Rect whole{0, 0, 800, 600};
+        SDL_RenderCopy(renderer, background, nullptr, &whole);
+        SDL_Rect left{-20, 0, 400, 600};
+        SDL_RenderCopy(renderer, sprites[0], nullptr, &left);
+        // Enlarged about the sprite's centre and turned clockwise about it.
+        float w = 400 * kTurnScale, h = 600 * kTurnScale;
+        SDL_FRect turned{kTurnCentreX - w / 2, kTurnCentreY - h / 2, w, h};
+        SDL_RenderCopyExF(renderer, sprites[1], nullptr, &turned, kTurns * 360.0, nullptr, SDL_FLIP_NONE);
+        SDL_Rect right{420, 0, 400, 600};
+        SDL_RenderCopy(renderer, sprites[2], nullptr, &right);
+        SDL_Rect box{0, 400, 800, 200};
+        SDL_RenderCopy(renderer, window, nullptr, &box);
+        for (int i = 0; i < kGlyphCount; ++i) {
+            Glyph g = glyph(i);
+            SDL_Rect src{g.srcX, g.srcY, 24, 24};
+            SDL_Rect dst{g.x, g.y, 24, 24};
+            SDL_RenderCopy(renderer, glyphs, &src, &dst);
+        }
         SDL_RenderFlush(renderer);
+    }
+
+    // The frame as X8R8G8B8 rows of kWidth pixels.
+    std::vector<uint32_t> readBack()
+    {
+        std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight, 0);
+        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), kWidth * 4) != 0)
+            pixels.clear();
+        return pixels;
     }
 
     ~SdlScene()
     {
-        for (auto& t : textures) SDL_DestroyTexture(t.second);
+        for (SDL_Texture* t : {background, sprites[0], sprites[1], sprites[2], window, glyphs})
+            if (t != nullptr) SDL_DestroyTexture(t);
     }
 };
 
-void BM_SdlSoftware(benchmark::State& state)
+// ---------------------------------------------------------------------------
+// The table.
+
+struct Row {
+    std::string name;
+    Figure figure;
+    Difference difference;
+    bool skipped = false;
+    std::string note;
+};
+
+std::vector<Row> gRows;
+
+// PNG of one frame when RASTER_SCENE_PNG is set.
+void dumpFrame(const char* name, const uint32_t* pixels, int pitchPixels)
 {
+    const char* prefix = std::getenv("RASTER_SCENE_PNG");
+    if (prefix == nullptr) return;
+    toolsupport::writePngFile(std::string(prefix) + "-" + name + ".png", kWidth, kHeight, pixels, pitchPixels, false);
+}
+
+void measureOurs()
+{
+    for (bool baseline : {false, true}) {
+        platform::SoftwareRasterizer::useBaselineKernels(baseline);
+        platform::SoftwareRasterizer raster;
+        std::vector<uint32_t> back(static_cast<size_t>(kWidth) * kHeight);
+        RasterState rs = layerState();
+        Row row;
+        row.name = baseline ? "ours, baseline x86-64 loops" : "ours, rasteriser alone";
+        row.figure = measure([&] {
+            oursFrame(raster, back, rs);
+            asm volatile("" : : "r"(back.data()) : "memory");
+        });
+        row.difference = compareFrames(referenceFrame(), back.data(), kWidth);
+        if (!baseline) dumpFrame("ours", back.data(), kWidth);
+        gRows.push_back(row);
+    }
+    platform::SoftwareRasterizer::useBaselineKernels(false);
+}
+
+void measureDevice()
+{
+    Row row;
+    row.name = "ours through the device and tiled textures";
+    DeviceScene* d = deviceScene();
+    if (d == nullptr) {
+        row.skipped = true;
+        row.note = "device cannot be created";
+    } else {
+        row.figure = measure([&] { d->frame(); });
+        d->frame();
+        const platform::SoftwareSurface* bb = d->software()->backBuffer();
+        row.difference = compareFrames(referenceFrame(), bb->pixels(), static_cast<int>(bb->pitch() / 4));
+        dumpFrame("device", bb->pixels(), static_cast<int>(bb->pitch() / 4));
+    }
+    gRows.push_back(row);
+}
+
+void measureCeiling()
+{
+    Ceiling c;
+    Row row;
+    row.name = "memory-copy ceiling";
+    row.figure = measure([&] { c.frame(); });
+    gRows.push_back(row);
+}
+
+void measureSdlSoftware()
+{
+    Row row;
+    row.name = "SDL software (RenderCopy, RenderCopyExF)";
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     if (renderer == nullptr) {
-        state.SkipWithError(("SDL software renderer: " + std::string(SDL_GetError())).c_str());
-        if (surface != nullptr) SDL_FreeSurface(surface);
-        return;
-    }
-    {
+        row.skipped = true;
+        row.note = SDL_GetError();
+    } else {
         SdlScene s;
         s.renderer = renderer;
         if (!s.load()) {
-            state.SkipWithError("SDL software renderer: textures");
+            row.skipped = true;
+            row.note = "textures: " + std::string(SDL_GetError());
         } else {
-            runFrames(state, "SDL software", [&] { s.frame(); });
+            row.figure = measure([&] { s.frame(); });
+            s.frame();
+            std::vector<uint32_t> frame = s.readBack();
+            if (!frame.empty()) {
+                row.difference = compareFrames(referenceFrame(), frame.data(), kWidth);
+                dumpFrame("sdl", frame.data(), kWidth);
+            }
         }
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (surface != nullptr) SDL_FreeSurface(surface);
+    gRows.push_back(row);
 }
 
 using GlFinish = void (*)();
 using GlGetString = const unsigned char* (*)(unsigned);
 
-void BM_SdlOpenGL(benchmark::State& state)
+void measureSdlOpenGL()
 {
+    Row row;
+    row.name = "SDL OpenGL";
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::string e = "SDL video: " + std::string(SDL_GetError());
-        std::fprintf(stderr, "OpenGL peer skipped: %s\n", e.c_str());
-        state.SkipWithError(e.c_str());
+        row.skipped = true;
+        row.note = "SDL video: " + std::string(SDL_GetError());
+        gRows.push_back(row);
         return;
     }
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
@@ -547,128 +684,135 @@ void BM_SdlOpenGL(benchmark::State& state)
     SDL_RendererInfo info{};
     if (renderer != nullptr) SDL_GetRendererInfo(renderer, &info);
     if (renderer == nullptr || std::string(info.name) != "opengl") {
-        std::string e = "SDL OpenGL renderer: " + std::string(SDL_GetError());
-        std::fprintf(stderr, "OpenGL peer skipped: %s (video driver %s)\n", e.c_str(),
-                     SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none");
-        state.SkipWithError(e.c_str());
-        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-        if (window != nullptr) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return;
-    }
-    auto finish = reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish"));
-    auto getString = reinterpret_cast<GlGetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned char* glRenderer = getString != nullptr ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
-    std::string gl = glRenderer != nullptr ? reinterpret_cast<const char*>(glRenderer) : "?";
-    state.SetLabel(gl);
-    SDL_Texture* target =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
-    SDL_SetRenderTarget(renderer, target);
-    {
-        SdlScene s;
-        s.renderer = renderer;
-        if (!s.load()) {
-            state.SkipWithError("SDL OpenGL renderer: textures");
-        } else {
-            s.frame();
-            if (finish != nullptr) finish();
-            runFrames(state, "SDL OpenGL (" + gl + ")", [&] {
-                s.frame();
-                if (finish != nullptr) finish();
-            });
-        }
-    }
-    SDL_SetRenderTarget(renderer, nullptr);
-    SDL_DestroyTexture(target);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
-}  // namespace
-
-BENCHMARK_CAPTURE(BM_Ours, widest, false)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Ours, baseline, true)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Device)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OursPart)->DenseRange(0, kParts - 1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MemcpyCeiling)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SdlSoftware)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SdlOpenGL)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-
-namespace {
-
-// Writes X8R8G8B8 pixels as an opaque PNG (for looking at a frame).
-bool writeFrame(const std::string& path, const uint32_t* pixels, int pitchPixels)
-{
-    return toolsupport::writePngFile(path, kWidth, kHeight, pixels, pitchPixels, false);
-}
-
-// RASTER_SCENE_PNG=prefix writes prefix-ours.png and prefix-sdl.png (one frame each).
-void dumpFrames(const std::string& prefix)
-{
-    platform::SoftwareRasterizer raster;
-    std::vector<uint32_t> back(static_cast<size_t>(kWidth) * kHeight);
-    oursFrame(raster, back, layerState());
-    writeFrame(prefix + "-ours.png", back.data(), kWidth);
-    if (DeviceScene* d = deviceScene()) {
-        d->frame();
-        writeFrame(prefix + "-device.png", d->software()->backBuffer()->pixels(), kWidth);
-    }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    if (renderer != nullptr) {
+        row.skipped = true;
+        row.note = "renderer: " + std::string(SDL_GetError()) + " (video driver " +
+                   (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") + ")";
+    } else {
+        auto finish = reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish"));
+        auto getString = reinterpret_cast<GlGetString>(SDL_GL_GetProcAddress("glGetString"));
+        const unsigned char* glRenderer = getString != nullptr ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+        row.name += " (" + std::string(glRenderer != nullptr ? reinterpret_cast<const char*>(glRenderer) : "?") + ")";
+        SDL_Texture* target =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+        SDL_SetRenderTarget(renderer, target);
         {
             SdlScene s;
             s.renderer = renderer;
-            if (s.load()) s.frame();
+            if (!s.load()) {
+                row.skipped = true;
+                row.note = "textures: " + std::string(SDL_GetError());
+            } else {
+                row.figure = measure([&] {
+                    s.frame();
+                    if (finish != nullptr) finish();
+                });
+                s.frame();
+                std::vector<uint32_t> frame = s.readBack();
+                if (!frame.empty()) {
+                    row.difference = compareFrames(referenceFrame(), frame.data(), kWidth);
+                    dumpFrame("opengl", frame.data(), kWidth);
+                }
+            }
         }
-        writeFrame(prefix + "-sdl.png", static_cast<const uint32_t*>(surface->pixels), surface->pitch / 4);
-        SDL_DestroyRenderer(renderer);
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_DestroyTexture(target);
     }
-    if (surface != nullptr) SDL_FreeSurface(surface);
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    gRows.push_back(row);
+}
+
+// Where our frame's time goes: each part of the scene alone (no clear), in
+// nanoseconds per pixel written, medians like every figure.
+void printParts()
+{
+    platform::SoftwareRasterizer raster;
+    std::vector<uint32_t> back(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u);
+    platform::RasterTarget target{reinterpret_cast<std::uint8_t*>(back.data()), kWidth * 4, kWidth, kHeight};
+    RasterState rs = layerState();
+    std::printf("\n%-24s %10s %12s %12s %8s\n", "part of our frame", "us/frame", "pixels", "ns/pixel", "draws");
+    for (int p = 0; p < kParts; ++p) {
+        std::uint64_t pixels = 0, draws = 0;
+        Figure f = measure([&] {
+            raster.resetCounters();
+            for (const Quad& q : scene().quads) {
+                if (q.part != p) continue;
+                platform::RasterTexture tex{reinterpret_cast<const std::uint8_t*>(q.tile->texels.data()), kTile * 4,
+                                            kTile, kTile};
+                raster.drawTriangleStrip(target, &tex, rs, q.v, 2);
+            }
+            pixels = raster.counters().pixels;
+            draws = raster.counters().drawCalls;
+            asm volatile("" : : "r"(back.data()) : "memory");
+        });
+        double us = f.cpuFps > 0 ? 1e6 / f.cpuFps : 0;
+        std::printf("%-24s %10.1f %12llu %12.2f %8llu\n", kPartNames[p], us, static_cast<unsigned long long>(pixels),
+                    pixels > 0 ? us * 1e3 / static_cast<double>(pixels) : 0, static_cast<unsigned long long>(draws));
+    }
+}
+
+const Row* findRow(const std::string& prefix)
+{
+    for (const Row& r : gRows)
+        if (r.name.compare(0, prefix.size(), prefix) == 0 && !r.skipped) return &r;
+    return nullptr;
+}
+
+void printTable()
+{
+    Scene& sc = scene();
+    std::printf("\nscene: %zu quads, %ld texels drawn per frame; medians of %d timed runs\n", sc.quads.size(),
+                sc.pixels, gRuns);
+    std::printf("%-50s %9s %9s %8s %8s %9s %9s\n", "path", "fps/CPU", "fps/wall", "frames", "ours/it", "px>2",
+                "px>32");
+    const Row* ours = findRow("ours, rasteriser alone");
+    for (const Row& r : gRows) {
+        if (r.skipped) {
+            std::printf("%-50s skipped: %s\n", r.name.c_str(), r.note.c_str());
+            continue;
+        }
+        double ratio = ours != nullptr && r.figure.cpuFps > 0 ? ours->figure.cpuFps / r.figure.cpuFps : 0;
+        std::printf("%-50s %9.1f %9.1f %8d %8.3f", r.name.c_str(), r.figure.cpuFps, r.figure.wallFps,
+                    r.figure.framesPerRun, ratio);
+        if (r.difference.compared)
+            std::printf(" %9ld %9ld\n", r.difference.over2, r.difference.over32);
+        else
+            std::printf(" %9s %9s\n", "-", "-");
+    }
+    const Row* device = findRow("ours through the device");
+    const Row* software = findRow("SDL software");
+    const Row* gl = findRow("SDL OpenGL");
+    const Row* ceiling = findRow("memory-copy ceiling");
+    auto ratio = [](const Row* a, const Row* b) { return a && b && b->figure.cpuFps > 0 ? a->figure.cpuFps / b->figure.cpuFps : 0.0; };
+    std::printf("\nratios of frames per CPU-second, from this run:\n");
+    std::printf("  ours / SDL software            %6.2f   (through the device %6.2f; goal 10)\n", ratio(ours, software),
+                ratio(device, software));
+    std::printf("  ours / SDL OpenGL, all threads %6.2f   (through the device %6.2f; goal 10)\n", ratio(ours, gl),
+                ratio(device, gl));
+    std::printf("  ours / memory-copy ceiling     %6.3f   (through the device %6.3f; goal 0.333)\n", ratio(ours, ceiling),
+                ratio(device, ceiling));
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (const char* prefix = std::getenv("RASTER_SCENE_PNG")) {
-        dumpFrames(prefix);
-        return 0;
-    }
+    if (argc > 1) gRuns = std::max(1, std::atoi(argv[1]));
     // Without a display, SDL's offscreen driver may still offer OpenGL through EGL.
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
         std::getenv("SDL_VIDEODRIVER") == nullptr) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    Scene& sc = scene();
-    std::printf("\nscene: %zu quads, %ld texels drawn per frame\n", sc.quads.size(), sc.pixels);
-    if (DeviceScene* d = deviceScene()) {
-        // The game's path must give the raw rasteriser's frame exactly.
-        platform::SoftwareRasterizer raster;
-        std::vector<uint32_t> back(static_cast<size_t>(kWidth) * kHeight);
-        oursFrame(raster, back, layerState());
-        d->frame();
-        const platform::SoftwareSurface* bb = d->software()->backBuffer();
-        long differing = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                if (bb->pixel(x, y) != back[static_cast<size_t>(y) * kWidth + x]) ++differing;
-        std::printf("device frame against the raw rasteriser's: %ld pixels differ\n", differing);
-    }
-    std::printf("%-44s %12s %10s %12s\n", "frames per CPU-second", "fps", "ours / it", "device / it");
-    double ours = results().count("ours") ? results()["ours"] : 0;
-    const char* const devicePath = "ours through the device and tiled textures";
-    double device = results().count(devicePath) ? results()[devicePath] : 0;
-    for (const auto& [name, fps] : results()) {
-        std::printf("%-44s %12.1f %10.3f %12.3f\n", name.c_str(), fps, fps > 0 ? ours / fps : 0,
-                    fps > 0 ? device / fps : 0);
-    }
+    scene();
+    referenceFrame();
+    measureOurs();
+    measureDevice();
+    measureSdlSoftware();
+    measureSdlOpenGL();
+    measureCeiling();
+    printTable();
+    printParts();
     SDL_Quit();
     return 0;
 }

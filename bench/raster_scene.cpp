@@ -20,7 +20,9 @@
 // back (SDL_RenderReadPixels) and compared with ours: the pixels whose largest
 // colour channel difference exceeds 2 and 32 levels are counted.
 //
-//   bench_raster_scene [runs]       runs per figure, 9 by default
+//   bench_raster_scene [runs [path]]   runs per figure (9 by default); path
+//       (ours, device, sdl, opengl, ceiling or parts) measures that alone,
+//       e.g. under a profiler
 //   RASTER_SCENE_PNG=prefix bench_raster_scene   writes one frame of each path
 //
 // Run a Release build; for the OpenGL peer either a display (e.g. under
@@ -804,15 +806,17 @@ int main(int argc, char** argv)
         std::getenv("SDL_VIDEODRIVER") == nullptr) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
+    std::string only = argc > 2 ? argv[2] : "";
+    auto wanted = [&only](const char* path) { return only.empty() || only == path; };
     scene();
     referenceFrame();
-    measureOurs();
-    measureDevice();
-    measureSdlSoftware();
-    measureSdlOpenGL();
-    measureCeiling();
+    if (wanted("ours")) measureOurs();
+    if (wanted("device")) measureDevice();
+    if (wanted("sdl")) measureSdlSoftware();
+    if (wanted("opengl")) measureSdlOpenGL();
+    if (wanted("ceiling")) measureCeiling();
     printTable();
-    printParts();
+    if (wanted("parts")) printParts();
     SDL_Quit();
     return 0;
 }

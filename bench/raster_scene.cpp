@@ -574,33 +574,63 @@ void measureSdlOpenGL()
     gRows.push_back(row);
 }
 
-// Where our frame's time goes: each part of the scene alone (no clear), in
-// nanoseconds per pixel written, medians like every figure.
+// Where our frame's time goes: each part of the scene alone (no clear,
+// repeated, so its pictures stay in the caches), and each part as it comes in
+// whole frames (the clear included), in nanoseconds per pixel written; medians
+// like every figure.
 void printParts()
 {
     platform::SoftwareRasterizer raster;
     std::vector<uint32_t> back(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u);
     platform::RasterTarget target{reinterpret_cast<std::uint8_t*>(back.data()), kWidth * 4, kWidth, kHeight};
     RasterState rs = layerState();
-    std::printf("\n%-24s %10s %12s %12s %8s\n", "part of our frame", "us/frame", "pixels", "ns/pixel", "draws");
+    auto draw = [&](const Quad& q) {
+        platform::RasterTexture tex{reinterpret_cast<const std::uint8_t*>(q.tile->texels.data()), kTile * 4, kTile,
+                                    kTile};
+        raster.drawTriangleStrip(target, &tex, rs, q.v, 2);
+    };
+    // In whole frames: the thread's CPU time around each part's quads.
+    std::vector<double> inFrame[kParts + 1];
+    const std::vector<Quad>& quads = scene().quads;
+    for (int r = 0; r < gRuns; ++r) {
+        constexpr int kFrames = 20;
+        double spent[kParts + 1] = {};
+        for (int f = 0; f < kFrames; ++f) {
+            double t0 = clockSeconds(CLOCK_THREAD_CPUTIME_ID);
+            std::fill(back.begin(), back.end(), 0xFF000000u);
+            double t1 = clockSeconds(CLOCK_THREAD_CPUTIME_ID);
+            spent[kParts] += t1 - t0;
+            for (size_t i = 0; i < quads.size();) {
+                size_t j = i;
+                while (j < quads.size() && quads[j].part == quads[i].part) draw(quads[j++]);
+                double t2 = clockSeconds(CLOCK_THREAD_CPUTIME_ID);
+                spent[quads[i].part] += t2 - t1;
+                t1 = t2;
+                i = j;
+            }
+            asm volatile("" : : "r"(back.data()) : "memory");
+        }
+        for (int p = 0; p <= kParts; ++p) inFrame[p].push_back(spent[p] / kFrames * 1e6);
+    }
+    std::printf("\n%-24s %12s %12s %12s %12s %8s\n", "part of our frame", "us alone", "us in frame", "pixels",
+                "ns/px frame", "draws");
     for (int p = 0; p < kParts; ++p) {
         std::uint64_t pixels = 0, draws = 0;
         Figure f = measure([&] {
             raster.resetCounters();
-            for (const Quad& q : scene().quads) {
-                if (q.part != p) continue;
-                platform::RasterTexture tex{reinterpret_cast<const std::uint8_t*>(q.tile->texels.data()), kTile * 4,
-                                            kTile, kTile};
-                raster.drawTriangleStrip(target, &tex, rs, q.v, 2);
-            }
+            for (const Quad& q : quads)
+                if (q.part == p) draw(q);
             pixels = raster.counters().pixels;
             draws = raster.counters().drawCalls;
             asm volatile("" : : "r"(back.data()) : "memory");
         });
         double us = f.cpuFps > 0 ? 1e6 / f.cpuFps : 0;
-        std::printf("%-24s %10.1f %12llu %12.2f %8llu\n", kPartNames[p], us, static_cast<unsigned long long>(pixels),
-                    pixels > 0 ? us * 1e3 / static_cast<double>(pixels) : 0, static_cast<unsigned long long>(draws));
+        double framed = median(inFrame[p]);
+        std::printf("%-24s %12.1f %12.1f %12llu %12.2f %8llu\n", kPartNames[p], us, framed,
+                    static_cast<unsigned long long>(pixels), pixels > 0 ? framed * 1e3 / static_cast<double>(pixels) : 0,
+                    static_cast<unsigned long long>(draws));
     }
+    std::printf("%-24s %12s %12.1f %12d\n", "clear", "", median(inFrame[kParts]), kWidth * kHeight);
 }
 
 const Row* findRow(const std::string& prefix)

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 // The span kernels are plain loops marked for the vectoriser. On x86-64 they
 // are built twice, for the baseline instruction set and for AVX2, and the
 // second is used where the processor has it.
@@ -721,61 +725,107 @@ void gather(const Context& c, Dda& du, Dda& dv, u32* __restrict out, int n)
     dv = v;
 }
 
-// The texel coordinate along a row, q(k) = q0 + qa k + floor((r0 + ra k) / d)
-// after k steps, with the fraction (r0 + ra k) / d evaluated in double precision.
-// Its error stays below 2^-35 for rows of up to 2^15 pixels, so the floor is
-// exact wherever the fraction is farther than kSlack from an integer; the few
-// pixels closer than that are decided by the exact stepper instead.
-struct RowFraction {
-    i64 q0, qa;
-    double f0, fa;
+// Texel coordinates along a row in 32-bit fixed point, for wrapped
+// power-of-two sizes. With s = 32 - log2(size) fraction bits, a coordinate
+// u(k) = (a (x + k) + b y + c) / d is carried as G(k) = G0 + k Ga, where
+// G0 = floor(2^s u(0)) and Ga = floor(2^s a / d), both exact. Then
+// 0 <= 2^s u(k) - G(k) < k + 1, so floor(u(k)) = floor(G(k) / 2^s) wherever the
+// fraction bits of G(k) are at most 2^s - (k + 1); the top log2(size) bits are
+// the texel modulo the size, which is what wrapping takes, and arithmetic
+// modulo 2^32 keeps them. A chunk holds at most kChunk pixels, so a chunk in
+// which some fraction exceeds 2^s - kChunk - 1 is fetched by the exact stepper
+// instead (about one chunk in 250 for 256-texel tiles).
+struct FixedAxis {
+    int shift = 0;   // s
+    u32 step = 0;    // Ga modulo 2^32
+    u32 mask = 0;    // size - 1
+    u32 limit = 0;   // largest fraction that is decided exactly: 2^s - kChunk - 1
 };
 
-constexpr double kSlack = 1.0 / (1 << 30);
-
-RowFraction rowFraction(const Dda& d)
+int log2Of(int size)
 {
-    return {d.q, d.qa, static_cast<double>(d.r) / static_cast<double>(d.d),
-            static_cast<double>(d.ra) / static_cast<double>(d.d)};
+    int n = 0;
+    while ((1 << n) < size) ++n;
+    return n;
 }
 
-// Texels of pixels [from, from + n) of a row for wrapped power-of-two sizes.
-// False (and nothing fetched) when some coordinate is too close to call.
-RASTER_INLINE bool wrapGatherBody(const u32* __restrict tex, const RowFraction& u, const RowFraction& v, int from,
-                                  int n, u32 mx, u32 my, u32 stride, u32* __restrict out)
+FixedAxis fixedAxis(const Plane& p, const Axis& axis)
 {
-    u32 index[kChunk];
-    int unsure = 0;
-#pragma omp simd reduction(| : unsure)
-    for (int i = 0; i < n; ++i) {
-        int k = from + i;
-        double dk = k;
-        double fu = u.f0 + dk * u.fa;
-        double fv = v.f0 + dk * v.fa;
-        int lu = static_cast<int>(fu - kSlack), hu = static_cast<int>(fu + kSlack);
-        int lv = static_cast<int>(fv - kSlack), hv = static_cast<int>(fv + kSlack);
-        unsure |= static_cast<int>(lu != hu) | static_cast<int>(lv != hv);
-        u32 tu = static_cast<u32>(u.q0) + static_cast<u32>(u.qa) * static_cast<u32>(k) + static_cast<u32>(hu);
-        u32 tv = static_cast<u32>(v.q0) + static_cast<u32>(v.qa) * static_cast<u32>(k) + static_cast<u32>(hv);
-        index[i] = (tv & my) * stride + (tu & mx);
-    }
-    if (unsure != 0) return false;
-#pragma omp simd
-    for (int i = 0; i < n; ++i) out[i] = tex[index[i]];
-    return true;
+    FixedAxis f;
+    f.shift = 32 - log2Of(axis.size);
+    f.mask = static_cast<u32>(axis.mask);
+    const i128 scale = static_cast<i128>(1) << f.shift;
+    f.step = static_cast<u32>(static_cast<std::uint64_t>(floorDiv(p.a * scale, static_cast<i128>(p.d))));
+    f.limit = static_cast<u32>((static_cast<std::uint64_t>(1) << f.shift) - kChunk - 1);
+    return f;
+}
+
+// G0 at pixel (px, py), modulo 2^32.
+u32 fixedStart(const Plane& p, const FixedAxis& f, i64 px, i64 py)
+{
+    const i128 n = p.a * px + p.b * py + p.c;
+    const i128 g = floorDiv(n * (static_cast<i128>(1) << f.shift), static_cast<i128>(p.d));
+    return static_cast<u32>(static_cast<std::uint64_t>(g));
 }
 
 #ifdef RASTER_AVX2
-__attribute__((target("avx2"))) bool wrapGatherAvx2(const u32* tex, const RowFraction& u, const RowFraction& v,
-                                                    int from, int n, u32 mx, u32 my, u32 stride, u32* out)
+// Texels of n <= kChunk pixels from G0 along both axes; false (and the texels
+// not to be used) when some fraction is too close to call.
+__attribute__((target("avx2"))) bool fixedGatherAvx2(const u32* tex, u32 stride, const FixedAxis& fu, u32 g0u,
+                                                     const FixedAxis& fv, u32 g0v, int n, u32* out)
 {
-    return wrapGatherBody(tex, u, v, from, n, mx, my, stride, out);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i gu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(g0u)),
+                                  _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(fu.step))));
+    __m256i gv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(g0v)),
+                                  _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(fv.step))));
+    const __m256i stepU = _mm256_set1_epi32(static_cast<int>(fu.step * 8u));
+    const __m256i stepV = _mm256_set1_epi32(static_cast<int>(fv.step * 8u));
+    const __m128i shiftU = _mm_cvtsi32_si128(fu.shift);
+    const __m128i shiftV = _mm_cvtsi32_si128(fv.shift);
+    const u32 fracMaskU = static_cast<u32>((static_cast<std::uint64_t>(1) << fu.shift) - 1);
+    const u32 fracMaskV = static_cast<u32>((static_cast<std::uint64_t>(1) << fv.shift) - 1);
+    const __m256i fracU = _mm256_set1_epi32(static_cast<int>(fracMaskU));
+    const __m256i fracV = _mm256_set1_epi32(static_cast<int>(fracMaskV));
+    // Fractions and limits are compared as unsigned: offset both by 2^31.
+    const __m256i bias = _mm256_set1_epi32(static_cast<int>(0x80000000u));
+    const __m256i limitU = _mm256_set1_epi32(static_cast<int>(fu.limit ^ 0x80000000u));
+    const __m256i limitV = _mm256_set1_epi32(static_cast<int>(fv.limit ^ 0x80000000u));
+    const __m256i maskU = _mm256_set1_epi32(static_cast<int>(fu.mask));
+    const __m256i maskV = _mm256_set1_epi32(static_cast<int>(fv.mask));
+    const __m256i rowStride = _mm256_set1_epi32(static_cast<int>(stride));
+    __m256i unsure = _mm256_setzero_si256();
+    const int* base = reinterpret_cast<const int*>(tex);
+    for (int i = 0; i < n; i += 8) {
+        const __m256i au = _mm256_xor_si256(_mm256_and_si256(gu, fracU), bias);
+        const __m256i av = _mm256_xor_si256(_mm256_and_si256(gv, fracV), bias);
+        __m256i wide = _mm256_or_si256(_mm256_cmpgt_epi32(au, limitU), _mm256_cmpgt_epi32(av, limitV));
+        if (n - i < 8) {
+            // Lanes past the end are not looked at.
+            const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
+            wide = _mm256_and_si256(wide, live);
+        }
+        unsure = _mm256_or_si256(unsure, wide);
+        const __m256i tu = _mm256_and_si256(_mm256_srl_epi32(gu, shiftU), maskU);
+        const __m256i tv = _mm256_and_si256(_mm256_srl_epi32(gv, shiftV), maskV);
+        const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(tv, rowStride), tu);
+        const __m256i texels = _mm256_i32gather_epi32(base, index, 4);
+        if (n - i >= 8) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), texels);
+        } else {
+            alignas(32) u32 last[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(last), texels);
+            for (int k = 0; i + k < n; ++k) out[i + k] = last[k];
+        }
+        gu = _mm256_add_epi32(gu, stepU);
+        gv = _mm256_add_epi32(gv, stepV);
+    }
+    return _mm256_testz_si256(unsure, unsure) != 0;
 }
 #endif
 
-
-// Only worth it with AVX2 (double-to-int conversions and 32-bit multiplies in
-// vectors); elsewhere the exact stepper alone is faster.
+// Only worth it with AVX2 (gathers and 32-bit multiplies in vectors);
+// elsewhere the exact stepper alone is faster.
 bool wideGather()
 {
 #ifdef RASTER_AVX2
@@ -783,16 +833,6 @@ bool wideGather()
     return wide && !baselineOnly.load(std::memory_order_relaxed);
 #else
     return false;
-#endif
-}
-
-bool wrapGather(const u32* tex, const RowFraction& u, const RowFraction& v, int from, int n, u32 mx, u32 my,
-                u32 stride, u32* out)
-{
-#ifdef RASTER_AVX2
-    return wrapGatherAvx2(tex, u, v, from, n, mx, my, stride, out);
-#else
-    return wrapGatherBody(tex, u, v, from, n, mx, my, stride, out);
 #endif
 }
 
@@ -813,6 +853,15 @@ void drawTriangle(const Context& c, const Triangle& t)
         shade = makeShade(*c.state, t.colour, textured);
         generic = shade.kind == ShadeKind::Generic;
     }
+#ifdef RASTER_AVX2
+    // Wrapped power-of-two textures take the fixed-point fetch.
+    const bool fixed = !generic && textured && c.ax.mask >= 0 && c.ay.mask >= 0 && wideGather();
+    FixedAxis fu, fv;
+    if (fixed) {
+        fu = fixedAxis(t.u, c.ax);
+        fv = fixedAxis(t.v, c.ay);
+    }
+#endif
     for (i64 py = y0; py < y1; ++py) {
         int x0, x1;
         if (!rowSpan(t, py, lo, hi, x0, x1)) continue;
@@ -826,17 +875,14 @@ void drawTriangle(const Context& c, const Triangle& t)
             flatSpan(row + x0, nullptr, x1 - x0, shade.kind, shade.mul, shade.add, c.blend.kind);
             continue;
         }
-        Dda du, dv;
-        du.start(t.u, x0, py);
-        dv.start(t.v, x0, py);
-        if (c.ax.mask >= 0 && c.ay.mask >= 0 && wideGather()) {
-            RowFraction fu = rowFraction(du), fv = rowFraction(dv);
+#ifdef RASTER_AVX2
+        if (fixed) {
             const u32* tex = reinterpret_cast<const u32*>(c.texels);
-            u32 stride = static_cast<u32>(c.texPitch / 4);
+            const u32 stride = static_cast<u32>(c.texPitch / 4);
             for (int x = x0; x < x1; x += kChunk) {
                 int n = std::min(kChunk, x1 - x);
-                if (!wrapGather(tex, fu, fv, x - x0, n, static_cast<u32>(c.ax.mask), static_cast<u32>(c.ay.mask),
-                                stride, c.source)) {
+                if (!fixedGatherAvx2(tex, stride, fu, fixedStart(t.u, fu, x, py), fv, fixedStart(t.v, fv, x, py), n,
+                                     c.source)) {
                     Dda eu, ev;
                     eu.start(t.u, x, py);
                     ev.start(t.v, x, py);
@@ -846,6 +892,10 @@ void drawTriangle(const Context& c, const Triangle& t)
             }
             continue;
         }
+#endif
+        Dda du, dv;
+        du.start(t.u, x0, py);
+        dv.start(t.v, x0, py);
         for (int x = x0; x < x1; x += kChunk) {
             int n = std::min(kChunk, x1 - x);
             gather(c, du, dv, c.source, n);

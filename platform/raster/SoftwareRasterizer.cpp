@@ -33,6 +33,11 @@ constexpr int kBlock = 16;          // pixels classified as transparent, opaque 
 constexpr int kMaxSize = 1 << 15;   // largest target or texture side
 constexpr double kGuard = 65535.0;  // positions beyond this are clipped first
 constexpr u32 kOpaque = 0xFF000000u;
+// Texels (and target pixels) are asked for this many rows ahead: a turned
+// picture's texels are walked across its rows, which the hardware does not
+// foresee, and picture rows lie far apart; cold tiles otherwise cost more
+// than twice the drawing.
+constexpr int kPrefetchRows = 3;
 
 // ---------------------------------------------------------------------------
 // Exact integer helpers (divisor > 0).
@@ -51,6 +56,16 @@ i128 floorDiv(i128 a, i128 b)
     i128 q = a / b;
     if ((a % b) != 0 && a < 0) --q;
     return q;
+}
+
+// A hint that the line at p will be read soon.
+RASTER_INLINE void prefetch(const void* p)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p, 0, 3);
+#else
+    (void)p;
+#endif
 }
 
 RASTER_INLINE u32 div255(u32 x)
@@ -738,6 +753,7 @@ void gather(const Context& c, Dda& du, Dda& dv, u32* __restrict out, int n)
 struct FixedAxis {
     int shift = 0;   // s
     u32 step = 0;    // Ga modulo 2^32
+    u32 ahead = 0;   // about the change of G kPrefetchRows rows down, modulo 2^32
     u32 mask = 0;    // size - 1
     u32 limit = 0;   // largest fraction that is decided exactly: 2^s - kChunk - 1
 };
@@ -757,6 +773,7 @@ FixedAxis fixedAxis(const Plane& p, const Axis& axis)
     const i128 scale = static_cast<i128>(1) << f.shift;
     f.step = static_cast<u32>(static_cast<std::uint64_t>(floorDiv(p.a * scale, static_cast<i128>(p.d))));
     f.limit = static_cast<u32>((static_cast<std::uint64_t>(1) << f.shift) - kChunk - 1);
+    f.ahead = static_cast<u32>(static_cast<std::uint64_t>(floorDiv(p.b * scale * kPrefetchRows, static_cast<i128>(p.d))));
     return f;
 }
 
@@ -796,7 +813,17 @@ __attribute__((target("avx2"))) bool fixedGatherAvx2(const u32* tex, u32 stride,
     const __m256i rowStride = _mm256_set1_epi32(static_cast<int>(stride));
     __m256i unsure = _mm256_setzero_si256();
     const int* base = reinterpret_cast<const int*>(tex);
+    const __m256i aheadU = _mm256_set1_epi32(static_cast<int>(fu.ahead));
+    const __m256i aheadV = _mm256_set1_epi32(static_cast<int>(fv.ahead));
     for (int i = 0; i < n; i += 8) {
+        {
+            // Where lanes 0 and 4 will read, a few rows down: a hint only.
+            const __m256i pu = _mm256_and_si256(_mm256_srl_epi32(_mm256_add_epi32(gu, aheadU), shiftU), maskU);
+            const __m256i pv = _mm256_and_si256(_mm256_srl_epi32(_mm256_add_epi32(gv, aheadV), shiftV), maskV);
+            const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(pv, rowStride), pu);
+            _mm_prefetch(reinterpret_cast<const char*>(base + _mm256_extract_epi32(at, 0)), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(base + _mm256_extract_epi32(at, 4)), _MM_HINT_T0);
+        }
         const __m256i au = _mm256_xor_si256(_mm256_and_si256(gu, fracU), bias);
         const __m256i av = _mm256_xor_si256(_mm256_and_si256(gv, fracV), bias);
         __m256i wide = _mm256_or_si256(_mm256_cmpgt_epi32(au, limitU), _mm256_cmpgt_epi32(av, limitV));
@@ -879,6 +906,11 @@ void drawTriangle(const Context& c, const Triangle& t)
         if (fixed) {
             const u32* tex = reinterpret_cast<const u32*>(c.texels);
             const u32 stride = static_cast<u32>(c.texPitch / 4);
+            if (py + kPrefetchRows < c.clipY1) {
+                // About the span of the row below, as a hint.
+                const auto* below = reinterpret_cast<const std::uint8_t*>(rowAt(c, static_cast<int>(py) + kPrefetchRows));
+                for (int x = x0 * 4; x < x1 * 4; x += 64) prefetch(below + x);
+            }
             for (int x = x0; x < x1; x += kChunk) {
                 int n = std::min(kChunk, x1 - x);
                 if (!fixedGatherAvx2(tex, stride, fu, fixedStart(t.u, fu, x, py), fv, fixedStart(t.v, fv, x, py), n,
@@ -1047,10 +1079,23 @@ bool drawRectangle(const Context& c, const RasterVertex* v, int texWidth, int te
     for (int i = 1; i < w && contiguous; ++i) contiguous = cols[i] == cols[0] + 4 * static_cast<std::ptrdiff_t>(i);
 
     Dda rows = rowStepper(down, y0);
+    // The texel row and the target row kPrefetchRows below are asked for
+    // ahead, a line at a time: picture rows are far apart in memory.
+    Dda rowsAhead = rowStepper(down, y0 + kPrefetchRows);
     for (int py = y0; py < y1; ++py) {
         const std::uint8_t* texRow = c.texels + static_cast<std::ptrdiff_t>(mapTexel(rows.q, downAxis)) * downScale;
         rows.step();
         u32* out = rowAt(c, py) + x0;
+        if (contiguous && py + kPrefetchRows < y1) {
+            const std::uint8_t* next =
+                c.texels + static_cast<std::ptrdiff_t>(mapTexel(rowsAhead.q, downAxis)) * downScale + cols[0];
+            const std::uint8_t* target = reinterpret_cast<const std::uint8_t*>(rowAt(c, py + kPrefetchRows) + x0);
+            for (int b = 0; b < w * 4; b += 64) {
+                prefetch(next + b);
+                prefetch(target + b);
+            }
+        }
+        rowsAhead.step();
         if (contiguous) {
             flatSpan(out, reinterpret_cast<const u32*>(texRow + cols[0]), w, shade.kind, shade.mul, shade.add,
                      c.blend.kind);

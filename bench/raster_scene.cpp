@@ -416,17 +416,7 @@ struct SdlScene {
 };
 
 // ---------------------------------------------------------------------------
-// The table.
-
-struct Row {
-    std::string name;
-    Figure figure;
-    Difference difference;
-    bool skipped = false;
-    std::string note;
-};
-
-std::vector<Row> gRows;
+// The paths measured, side by side.
 
 // PNG of one frame when RASTER_SCENE_PNG is set.
 void dumpFrame(const char* name, const uint32_t* pixels, int pitchPixels)
@@ -436,142 +426,218 @@ void dumpFrame(const char* name, const uint32_t* pixels, int pitchPixels)
     toolsupport::writePngFile(std::string(prefix) + "-" + name + ".png", kWidth, kHeight, pixels, pitchPixels, false);
 }
 
-void measureOurs()
+struct Path {
+    std::string name;
+    std::function<void()> frame;
+    // Draws one more frame, compares it with ours (and writes its PNG).
+    std::function<Difference()> check;
+    bool skipped = false;
+    std::string note;
+    Figure figure;
+    Difference difference;
+    std::vector<double> cpu, wall;
+};
+
+std::vector<std::unique_ptr<Path>> gPaths;
+
+Path& addPath(const std::string& name)
 {
-    for (bool baseline : {false, true}) {
+    gPaths.push_back(std::make_unique<Path>());
+    gPaths.back()->name = name;
+    return *gPaths.back();
+}
+
+struct Ours {
+    platform::SoftwareRasterizer raster;
+    std::vector<uint32_t> back = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
+    RasterState state = layerState();
+    bool baseline = false;
+
+    void frame()
+    {
         platform::SoftwareRasterizer::useBaselineKernels(baseline);
-        platform::SoftwareRasterizer raster;
-        std::vector<uint32_t> back(static_cast<size_t>(kWidth) * kHeight);
-        RasterState rs = layerState();
-        Row row;
-        row.name = baseline ? "ours, baseline x86-64 loops" : "ours, rasteriser alone";
-        row.figure = measure([&] {
-            oursFrame(raster, back, rs);
-            asm volatile("" : : "r"(back.data()) : "memory");
-        });
-        row.difference = compareFrames(referenceFrame(), back.data(), kWidth);
-        if (!baseline) dumpFrame("ours", back.data(), kWidth);
-        gRows.push_back(row);
+        oursFrame(raster, back, state);
+        asm volatile("" : : "r"(back.data()) : "memory");
+        platform::SoftwareRasterizer::useBaselineKernels(false);
     }
-    platform::SoftwareRasterizer::useBaselineKernels(false);
-}
+};
 
-void measureDevice()
-{
-    Row row;
-    row.name = "ours through the device and tiled textures";
-    DeviceScene* d = deviceScene();
-    if (d == nullptr) {
-        row.skipped = true;
-        row.note = "device cannot be created";
-    } else {
-        row.figure = measure([&] { d->frame(); });
-        d->frame();
-        const platform::SoftwareSurface* bb = d->software()->backBuffer();
-        row.difference = compareFrames(referenceFrame(), bb->pixels(), static_cast<int>(bb->pitch() / 4));
-        dumpFrame("device", bb->pixels(), static_cast<int>(bb->pitch() / 4));
+struct SdlSoftware {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    // Its textures go before the renderer.
+    std::unique_ptr<SdlScene> scene = std::make_unique<SdlScene>();
+    ~SdlSoftware()
+    {
+        scene.reset();
+        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+        if (surface != nullptr) SDL_FreeSurface(surface);
     }
-    gRows.push_back(row);
-}
-
-void measureCeiling()
-{
-    Ceiling c;
-    Row row;
-    row.name = "memory-copy ceiling";
-    row.figure = measure([&] { c.frame(); });
-    gRows.push_back(row);
-}
-
-void measureSdlSoftware()
-{
-    Row row;
-    row.name = "SDL software (RenderCopy, RenderCopyExF)";
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    if (renderer == nullptr) {
-        row.skipped = true;
-        row.note = SDL_GetError();
-    } else {
-        SdlScene s;
-        s.renderer = renderer;
-        if (!s.load()) {
-            row.skipped = true;
-            row.note = "textures: " + std::string(SDL_GetError());
-        } else {
-            row.figure = measure([&] { s.frame(); });
-            s.frame();
-            std::vector<uint32_t> frame = s.readBack();
-            if (!frame.empty()) {
-                row.difference = compareFrames(referenceFrame(), frame.data(), kWidth);
-                dumpFrame("sdl", frame.data(), kWidth);
-            }
-        }
-    }
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-    if (surface != nullptr) SDL_FreeSurface(surface);
-    gRows.push_back(row);
-}
+};
 
 using GlFinish = void (*)();
 using GlGetString = const unsigned char* (*)(unsigned);
 
-void measureSdlOpenGL()
+struct SdlOpenGL {
+    bool video = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* target = nullptr;
+    GlFinish finish = nullptr;
+    std::unique_ptr<SdlScene> scene = std::make_unique<SdlScene>();
+    ~SdlOpenGL()
+    {
+        scene.reset();
+        if (target != nullptr) {
+            SDL_SetRenderTarget(renderer, nullptr);
+            SDL_DestroyTexture(target);
+        }
+        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+        if (window != nullptr) SDL_DestroyWindow(window);
+        if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+void addOurs(Ours& ours, Ours& baseline)
 {
-    Row row;
-    row.name = "SDL OpenGL";
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        row.skipped = true;
-        row.note = "SDL video: " + std::string(SDL_GetError());
-        gRows.push_back(row);
+    baseline.baseline = true;
+    for (Ours* o : {&ours, &baseline}) {
+        Path& p = addPath(o->baseline ? "ours, baseline x86-64 loops" : "ours, rasteriser alone");
+        p.frame = [o] { o->frame(); };
+        p.check = [o] {
+            o->frame();
+            if (!o->baseline) dumpFrame("ours", o->back.data(), kWidth);
+            return compareFrames(referenceFrame(), o->back.data(), kWidth);
+        };
+    }
+}
+
+void addDevice()
+{
+    Path& p = addPath("ours through the device and tiled textures");
+    DeviceScene* d = deviceScene();
+    if (d == nullptr) {
+        p.skipped = true;
+        p.note = "device cannot be created";
         return;
     }
+    p.frame = [d] { d->frame(); };
+    p.check = [d] {
+        d->frame();
+        const platform::SoftwareSurface* bb = d->software()->backBuffer();
+        dumpFrame("device", bb->pixels(), static_cast<int>(bb->pitch() / 4));
+        return compareFrames(referenceFrame(), bb->pixels(), static_cast<int>(bb->pitch() / 4));
+    };
+}
+
+void addCeiling(Ceiling& c)
+{
+    Path& p = addPath("memory-copy ceiling");
+    p.frame = [&c] { c.frame(); };
+}
+
+Difference checkSdl(SdlScene& scene, const char* name, GlFinish finish)
+{
+    scene.frame();
+    if (finish != nullptr) finish();
+    std::vector<uint32_t> frame = scene.readBack();
+    if (frame.empty()) return {};
+    dumpFrame(name, frame.data(), kWidth);
+    return compareFrames(referenceFrame(), frame.data(), kWidth);
+}
+
+void addSdlSoftware(SdlSoftware& s)
+{
+    Path& p = addPath("SDL software (RenderCopy, RenderCopyExF)");
+    s.surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    s.renderer = s.surface != nullptr ? SDL_CreateSoftwareRenderer(s.surface) : nullptr;
+    if (s.renderer == nullptr) {
+        p.skipped = true;
+        p.note = SDL_GetError();
+        return;
+    }
+    s.scene->renderer = s.renderer;
+    if (!s.scene->load()) {
+        p.skipped = true;
+        p.note = "textures: " + std::string(SDL_GetError());
+        return;
+    }
+    p.frame = [&s] { s.scene->frame(); };
+    p.check = [&s] { return checkSdl(*s.scene, "sdl", nullptr); };
+}
+
+void addSdlOpenGL(SdlOpenGL& g)
+{
+    Path& p = addPath("SDL OpenGL");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        p.skipped = true;
+        p.note = "SDL video: " + std::string(SDL_GetError());
+        return;
+    }
+    g.video = true;
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_Renderer* renderer =
-        window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
-                          : nullptr;
+    g.window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    g.renderer = g.window != nullptr
+                     ? SDL_CreateRenderer(g.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
+                     : nullptr;
     SDL_RendererInfo info{};
-    if (renderer != nullptr) SDL_GetRendererInfo(renderer, &info);
-    if (renderer == nullptr || std::string(info.name) != "opengl") {
-        row.skipped = true;
-        row.note = "renderer: " + std::string(SDL_GetError()) + " (video driver " +
-                   (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") + ")";
-    } else {
-        auto finish = reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish"));
-        auto getString = reinterpret_cast<GlGetString>(SDL_GL_GetProcAddress("glGetString"));
-        const unsigned char* glRenderer = getString != nullptr ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
-        row.name += " (" + std::string(glRenderer != nullptr ? reinterpret_cast<const char*>(glRenderer) : "?") + ")";
-        SDL_Texture* target =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
-        SDL_SetRenderTarget(renderer, target);
-        {
-            SdlScene s;
-            s.renderer = renderer;
-            if (!s.load()) {
-                row.skipped = true;
-                row.note = "textures: " + std::string(SDL_GetError());
-            } else {
-                row.figure = measure([&] {
-                    s.frame();
-                    if (finish != nullptr) finish();
-                });
-                s.frame();
-                std::vector<uint32_t> frame = s.readBack();
-                if (!frame.empty()) {
-                    row.difference = compareFrames(referenceFrame(), frame.data(), kWidth);
-                    dumpFrame("opengl", frame.data(), kWidth);
-                }
-            }
-        }
-        SDL_SetRenderTarget(renderer, nullptr);
-        SDL_DestroyTexture(target);
+    if (g.renderer != nullptr) SDL_GetRendererInfo(g.renderer, &info);
+    if (g.renderer == nullptr || std::string(info.name) != "opengl") {
+        p.skipped = true;
+        p.note = "renderer: " + std::string(SDL_GetError()) + " (video driver " +
+                 (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") + ")";
+        return;
     }
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-    if (window != nullptr) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    gRows.push_back(row);
+    g.finish = reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish"));
+    auto getString = reinterpret_cast<GlGetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* glRenderer = getString != nullptr ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    p.name += " (" + std::string(glRenderer != nullptr ? reinterpret_cast<const char*>(glRenderer) : "?") + ")";
+    g.target = SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+    SDL_SetRenderTarget(g.renderer, g.target);
+    g.scene->renderer = g.renderer;
+    if (!g.scene->load()) {
+        p.skipped = true;
+        p.note = "textures: " + std::string(SDL_GetError());
+        return;
+    }
+    // glFinish: the frame counts once it is drawn, not when it is queued.
+    p.frame = [&g] {
+        g.scene->frame();
+        if (g.finish != nullptr) g.finish();
+    };
+    p.check = [&g] { return checkSdl(*g.scene, "opengl", g.finish); };
+}
+
+// The paths take turns: each timed run of one is followed by a run of each of
+// the others, so a change in the machine's load falls on all of them alike.
+void measureAll()
+{
+    for (auto& p : gPaths) {
+        if (p->skipped) continue;
+        double c0 = processSeconds();
+        p->frame();  // warm-up, not counted; it sizes the runs
+        double once = std::max(1e-6, processSeconds() - c0);
+        p->figure.framesPerRun = static_cast<int>(std::clamp(kRunSeconds / once, 2.0, 5000.0));
+    }
+    for (int r = 0; r < gRuns; ++r) {
+        for (auto& p : gPaths) {
+            if (p->skipped) continue;
+            double w0 = wallSeconds();
+            double p0 = processSeconds();
+            for (int i = 0; i < p->figure.framesPerRun; ++i) p->frame();
+            double cpu = processSeconds() - p0;
+            double wall = wallSeconds() - w0;
+            p->cpu.push_back(cpu > 0 ? p->figure.framesPerRun / cpu : 0);
+            p->wall.push_back(wall > 0 ? p->figure.framesPerRun / wall : 0);
+        }
+    }
+    for (auto& p : gPaths) {
+        if (p->skipped) continue;
+        p->figure.cpuFps = median(p->cpu);
+        p->figure.wallFps = median(p->wall);
+        if (p->check) p->difference = p->check();
+    }
 }
 
 // Where our frame's time goes: each part of the scene alone (no clear,
@@ -633,46 +699,48 @@ void printParts()
     std::printf("%-24s %12s %12.1f %12d\n", "clear", "", median(inFrame[kParts]), kWidth * kHeight);
 }
 
-const Row* findRow(const std::string& prefix)
+const Path* findPath(const std::string& prefix)
 {
-    for (const Row& r : gRows)
-        if (r.name.compare(0, prefix.size(), prefix) == 0 && !r.skipped) return &r;
+    for (const auto& p : gPaths)
+        if (p->name.compare(0, prefix.size(), prefix) == 0 && !p->skipped) return p.get();
     return nullptr;
 }
 
 void printTable()
 {
     Scene& sc = scene();
-    std::printf("\nscene: %zu quads, %ld texels drawn per frame; medians of %d timed runs\n", sc.quads.size(),
-                sc.pixels, gRuns);
+    std::printf("\nscene: %zu quads, %ld texels drawn per frame; medians of %d timed runs, the paths in turn\n",
+                sc.quads.size(), sc.pixels, gRuns);
     std::printf("%-50s %9s %9s %8s %8s %9s %9s\n", "path", "fps/CPU", "fps/wall", "frames", "ours/it", "px>2",
                 "px>32");
-    const Row* ours = findRow("ours, rasteriser alone");
-    for (const Row& r : gRows) {
-        if (r.skipped) {
-            std::printf("%-50s skipped: %s\n", r.name.c_str(), r.note.c_str());
+    const Path* ours = findPath("ours, rasteriser alone");
+    for (const auto& p : gPaths) {
+        if (p->skipped) {
+            std::printf("%-50s skipped: %s\n", p->name.c_str(), p->note.c_str());
             continue;
         }
-        double ratio = ours != nullptr && r.figure.cpuFps > 0 ? ours->figure.cpuFps / r.figure.cpuFps : 0;
-        std::printf("%-50s %9.1f %9.1f %8d %8.3f", r.name.c_str(), r.figure.cpuFps, r.figure.wallFps,
-                    r.figure.framesPerRun, ratio);
-        if (r.difference.compared)
-            std::printf(" %9ld %9ld\n", r.difference.over2, r.difference.over32);
+        double ratio = ours != nullptr && p->figure.cpuFps > 0 ? ours->figure.cpuFps / p->figure.cpuFps : 0;
+        std::printf("%-50s %9.1f %9.1f %8d %8.3f", p->name.c_str(), p->figure.cpuFps, p->figure.wallFps,
+                    p->figure.framesPerRun, ratio);
+        if (p->difference.compared)
+            std::printf(" %9ld %9ld\n", p->difference.over2, p->difference.over32);
         else
             std::printf(" %9s %9s\n", "-", "-");
     }
-    const Row* device = findRow("ours through the device");
-    const Row* software = findRow("SDL software");
-    const Row* gl = findRow("SDL OpenGL");
-    const Row* ceiling = findRow("memory-copy ceiling");
-    auto ratio = [](const Row* a, const Row* b) { return a && b && b->figure.cpuFps > 0 ? a->figure.cpuFps / b->figure.cpuFps : 0.0; };
+    const Path* device = findPath("ours through the device");
+    const Path* software = findPath("SDL software");
+    const Path* gl = findPath("SDL OpenGL");
+    const Path* ceiling = findPath("memory-copy ceiling");
+    auto ratio = [](const Path* a, const Path* b) {
+        return a && b && b->figure.cpuFps > 0 ? a->figure.cpuFps / b->figure.cpuFps : 0.0;
+    };
     std::printf("\nratios of frames per CPU-second, from this run:\n");
     std::printf("  ours / SDL software            %6.2f   (through the device %6.2f; goal 10)\n", ratio(ours, software),
                 ratio(device, software));
     std::printf("  ours / SDL OpenGL, all threads %6.2f   (through the device %6.2f; goal 10)\n", ratio(ours, gl),
                 ratio(device, gl));
-    std::printf("  ours / memory-copy ceiling     %6.3f   (through the device %6.3f; goal 0.333)\n", ratio(ours, ceiling),
-                ratio(device, ceiling));
+    std::printf("  ours / memory-copy ceiling     %6.3f   (through the device %6.3f; goal 0.333)\n",
+                ratio(ours, ceiling), ratio(device, ceiling));
 }
 
 }  // namespace
@@ -689,12 +757,20 @@ int main(int argc, char** argv)
     auto wanted = [&only](const char* path) { return only.empty() || only == path; };
     scene();
     referenceFrame();
-    if (wanted("ours")) measureOurs();
-    if (wanted("device")) measureDevice();
-    if (wanted("sdl")) measureSdlSoftware();
-    if (wanted("opengl")) measureSdlOpenGL();
-    if (wanted("ceiling")) measureCeiling();
-    printTable();
+    {
+        Ours ours, baseline;
+        Ceiling ceiling;
+        SdlSoftware software;
+        SdlOpenGL gl;
+        if (wanted("ours")) addOurs(ours, baseline);
+        if (wanted("device")) addDevice();
+        if (wanted("sdl")) addSdlSoftware(software);
+        if (wanted("opengl")) addSdlOpenGL(gl);
+        if (wanted("ceiling")) addCeiling(ceiling);
+        measureAll();
+        if (!gPaths.empty()) printTable();
+        gPaths.clear();
+    }
     if (wanted("parts")) printParts();
     SDL_Quit();
     return 0;

@@ -32,6 +32,7 @@ constexpr int kChunk = 256;         // pixels fetched and shaded at a time
 constexpr int kBlock = 16;          // pixels classified as transparent, opaque or mixed
 constexpr int kMaxSize = 1 << 15;   // largest target or texture side
 constexpr double kGuard = 65535.0;  // positions beyond this are clipped first
+constexpr double kTexLimit = 8388608.0;  // texture coordinates are held to +-2^23 texels
 constexpr u32 kOpaque = 0xFF000000u;
 // Texels (and target pixels) are asked for this many rows ahead: a turned
 // picture's texels are walked across its rows, which the hardware does not
@@ -101,20 +102,26 @@ struct SnapVertex {
     u32 colour;
 };
 
+// floor(t) for |t| < 2^62, without the library call.
+RASTER_INLINE i64 floorToInt(double t)
+{
+    i64 f = static_cast<i64>(t);  // toward zero
+    return f - static_cast<i64>(static_cast<double>(f) > t);
+}
+
 i64 quantise(double value, double scale, double limit)
 {
     double t = value * scale;
     if (!(t >= -limit)) t = -limit;  // also catches NaN
     if (t > limit) t = limit;
-    return static_cast<i64>(std::floor(t * 256.0 + 0.5));
+    return floorToInt(t * 256.0 + 0.5);
 }
 
 SnapVertex snap(const ClipVertex& c, int texWidth, int texHeight)
 {
     SnapVertex s;
-    s.X = static_cast<i64>(std::floor(c.x * 256.0 + 0.5));
-    s.Y = static_cast<i64>(std::floor(c.y * 256.0 + 0.5));
-    constexpr double kTexLimit = 8388608.0;  // 2^23 texels
+    s.X = floorToInt(c.x * 256.0 + 0.5);
+    s.Y = floorToInt(c.y * 256.0 + 0.5);
     s.U = quantise(c.u, texWidth, kTexLimit);
     s.V = quantise(c.v, texHeight, kTexLimit);
     s.colour = 0;
@@ -123,6 +130,19 @@ SnapVertex snap(const ClipVertex& c, int texWidth, int texHeight)
         ch = std::min(255.0, std::max(0.0, ch));
         s.colour |= static_cast<u32>(ch) << (8 * k);
     }
+    return s;
+}
+
+// snap(toClip(v)) for a vertex inside the guard band: its colour channels
+// are whole numbers already, so the colour is the vertex's own.
+SnapVertex snapVertex(const RasterVertex& v, int texWidth, int texHeight)
+{
+    SnapVertex s;
+    s.X = floorToInt(static_cast<double>(v.x) * 256.0 + 0.5);
+    s.Y = floorToInt(static_cast<double>(v.y) * 256.0 + 0.5);
+    s.U = quantise(v.u, texWidth, kTexLimit);
+    s.V = quantise(v.v, texHeight, kTexLimit);
+    s.colour = v.diffuse;
     return s;
 }
 
@@ -180,21 +200,23 @@ struct Triangle {
 };
 
 // False when the triangle is degenerate or culled.
-bool setUp(SnapVertex a, SnapVertex b, SnapVertex c, RasterCull cull, Triangle& t)
+// The vertices come by reference: copies of them passed by value cost more
+// than the rest of a small draw's set-up.
+bool setUp(const SnapVertex& a, const SnapVertex& b0, const SnapVertex& c0, RasterCull cull, Triangle& t)
 {
-    i64 area2 = (b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X);
+    i64 area2 = (b0.X - a.X) * (c0.Y - a.Y) - (b0.Y - a.Y) * (c0.X - a.X);
     if (area2 == 0) return false;
     if (cull == RasterCull::Clockwise && area2 > 0) return false;
     if (cull == RasterCull::CounterClockwise && area2 < 0) return false;
-    if (area2 < 0) {
-        std::swap(b, c);
-        area2 = -area2;
-    }
-    const SnapVertex p[3] = {a, b, c};
+    const bool swapped = area2 < 0;
+    if (swapped) area2 = -area2;
+    const SnapVertex& b = swapped ? c0 : b0;
+    const SnapVertex& c = swapped ? b0 : c0;
+    const SnapVertex* const p[3] = {&a, &b, &c};
     t.area2 = area2;
     for (int k = 0; k < 3; ++k) {
-        const SnapVertex& s = p[k];
-        const SnapVertex& e = p[(k + 1) % 3];
+        const SnapVertex& s = *p[k];
+        const SnapVertex& e = *p[(k + 1) % 3];
         i64 dx = e.X - s.X;
         i64 dy = e.Y - s.Y;
         t.ea[k] = -dy * 256;
@@ -211,7 +233,7 @@ bool setUp(SnapVertex a, SnapVertex b, SnapVertex c, RasterCull cull, Triangle& 
     t.u = Plane();
     t.v = Plane();
     for (int k = 0; k < 3; ++k) {
-        const SnapVertex& o = p[(k + 2) % 3];
+        const SnapVertex& o = *p[(k + 2) % 3];
         t.u.a += static_cast<i128>(o.U) * t.ea[k];
         t.u.b += static_cast<i128>(o.U) * t.eb[k];
         t.u.c += static_cast<i128>(o.U) * t.ec[k];
@@ -229,7 +251,7 @@ bool setUp(SnapVertex a, SnapVertex b, SnapVertex c, RasterCull cull, Triangle& 
             Plane& q = t.col[ch];
             q = Plane();
             for (int k = 0; k < 3; ++k) {
-                i64 value = (p[(k + 2) % 3].colour >> (8 * ch)) & 0xFF;
+                i64 value = (p[(k + 2) % 3]->colour >> (8 * ch)) & 0xFF;
                 q.a += static_cast<i128>(2 * value) * t.ea[k];
                 q.b += static_cast<i128>(2 * value) * t.eb[k];
                 q.c += static_cast<i128>(2 * value) * t.ec[k];
@@ -552,7 +574,25 @@ RASTER_INLINE void overSpan(u32* __restrict dst, const u32* __restrict src, int 
 #pragma omp simd
         for (int j = 0; j < kBlock; ++j) dst[i + j] = over(shadeTexel<K>(src[i + j], m, k), dst[i + j]);
     }
-    for (; i < n; ++i) dst[i] = over(shadeTexel<K>(src[i], m, k), dst[i]);
+    // The last pixels, fewer than a block (a glyph's row ends in one), are
+    // classified the same way.
+    const int rest = n - i;
+    if (rest == 0) return;
+    u32 all = 0xFFFFFFFFu, any = 0;
+#pragma omp simd reduction(& : all) reduction(| : any)
+    for (int j = 0; j < rest; ++j) {
+        u32 s = shadeTexel<K>(src[i + j], m, k);
+        all &= s;
+        any |= s;
+    }
+    if ((any >> 24) == 0) return;
+    if ((all >> 24) == 0xFF) {
+#pragma omp simd
+        for (int j = 0; j < rest; ++j) dst[i + j] = shadeTexel<K>(src[i + j], m, k);
+        return;
+    }
+#pragma omp simd
+    for (int j = 0; j < rest; ++j) dst[i + j] = over(shadeTexel<K>(src[i + j], m, k), dst[i + j]);
 }
 
 RASTER_INLINE void fillSpan(u32* __restrict dst, int n, u32 s, BlendKind blend)
@@ -1007,7 +1047,7 @@ bool drawRectangle(const Context& c, const RasterVertex* v, int texWidth, int te
     SnapVertex s[4];
     for (int k = 0; k < 4; ++k) {
         if (!finite(v[k]) || !insideGuard(v[k])) return false;
-        s[k] = snap(toClip(v[k]), texWidth, texHeight);
+        s[k] = snapVertex(v[k], texWidth, texHeight);
     }
     // A parallelogram whose diagonal is v1-v2, with axis-parallel sides.
     if (s[0].X + s[3].X != s[1].X + s[2].X || s[0].Y + s[3].Y != s[1].Y + s[2].Y) return false;
@@ -1168,8 +1208,8 @@ void SoftwareRasterizer::drawTriangleStrip(const RasterTarget& target, const Ras
         if (!finite(*v[0]) || !finite(*v[1]) || !finite(*v[2])) continue;
         if (insideGuard(*v[0]) && insideGuard(*v[1]) && insideGuard(*v[2])) {
             Triangle t;
-            if (setUp(snap(toClip(*v[0]), texWidth, texHeight), snap(toClip(*v[1]), texWidth, texHeight),
-                      snap(toClip(*v[2]), texWidth, texHeight), state.cull, t)) {
+            if (setUp(snapVertex(*v[0], texWidth, texHeight), snapVertex(*v[1], texWidth, texHeight),
+                      snapVertex(*v[2], texWidth, texHeight), state.cull, t)) {
                 drawTriangle(c, t);
             }
             continue;

@@ -817,13 +817,80 @@ FixedAxis fixedAxis(const Plane& p, const Axis& axis)
     return f;
 }
 
-// G0 at pixel (px, py), modulo 2^32.
-u32 fixedStart(const Plane& p, const FixedAxis& f, i64 px, i64 py)
-{
-    const i128 n = p.a * px + p.b * py + p.c;
-    const i128 g = floorDiv(n * (static_cast<i128>(1) << f.shift), static_cast<i128>(p.d));
-    return static_cast<u32>(static_cast<std::uint64_t>(g));
-}
+// G0 from pixel to pixel without a division: with N = a px + b py + c,
+// 2^s N = q d + r exactly, 0 <= r < d (q modulo 2^64, of which G0 is the low
+// 32 bits). Row starts move by a pixel or two from row to row, so the walk
+// steps there; a longer way starts afresh with one division.
+struct FixedWalk {
+    std::uint64_t q = 0, qa = 0, qb = 0;
+    i64 r = 0, ra = 0, rb = 0, d = 1;
+    i64 x = 0, y = 0;
+
+    static void divide(i128 v, i64 d, std::uint64_t& q, i64& r)
+    {
+        const i128 g = floorDiv(v, static_cast<i128>(d));
+        q = static_cast<std::uint64_t>(g);
+        r = static_cast<i64>(v - g * d);
+    }
+
+    void start(const Plane& p, int shift, i64 px, i64 py)
+    {
+        const i128 scale = static_cast<i128>(1) << shift;
+        d = p.d;
+        divide((p.a * px + p.b * py + p.c) * scale, d, q, r);
+        divide(p.a * scale, d, qa, ra);
+        divide(p.b * scale, d, qb, rb);
+        x = px;
+        y = py;
+    }
+
+    void restart(const Plane& p, int shift, i64 px, i64 py)
+    {
+        const i128 scale = static_cast<i128>(1) << shift;
+        divide((p.a * px + p.b * py + p.c) * scale, d, q, r);
+        x = px;
+        y = py;
+    }
+
+    RASTER_INLINE void carry()
+    {
+        if (r >= d) {
+            r -= d;
+            ++q;
+        } else if (r < 0) {
+            r += d;
+            --q;
+        }
+    }
+
+    // To (px, py) with py at or below the current row.
+    void moveTo(const Plane& p, int shift, i64 px, i64 py)
+    {
+        constexpr i64 kLongest = 16;
+        const i64 dx = px - x;
+        if (py - y > kLongest || dx > kLongest || dx < -kLongest) {
+            restart(p, shift, px, py);
+            return;
+        }
+        for (; y < py; ++y) {
+            r += rb;
+            q += qb;
+            carry();
+        }
+        for (; x < px; ++x) {
+            r += ra;
+            q += qa;
+            carry();
+        }
+        for (; x > px; --x) {
+            r -= ra;
+            q -= qa;
+            carry();
+        }
+    }
+
+    u32 value() const { return static_cast<u32>(q); }
+};
 
 #ifdef RASTER_AVX2
 // Texels of n <= kChunk pixels from G0 along both axes; false (and the texels
@@ -924,9 +991,12 @@ void drawTriangle(const Context& c, const Triangle& t)
     // Wrapped power-of-two textures take the fixed-point fetch.
     const bool fixed = !generic && textured && c.ax.mask >= 0 && c.ay.mask >= 0 && wideGather();
     FixedAxis fu, fv;
+    FixedWalk walkU, walkV;
     if (fixed) {
         fu = fixedAxis(t.u, c.ax);
         fv = fixedAxis(t.v, c.ay);
+        walkU.start(t.u, fu.shift, lo, y0);
+        walkV.start(t.v, fv.shift, lo, y0);
     }
 #endif
     for (i64 py = y0; py < y1; ++py) {
@@ -953,8 +1023,9 @@ void drawTriangle(const Context& c, const Triangle& t)
             }
             for (int x = x0; x < x1; x += kChunk) {
                 int n = std::min(kChunk, x1 - x);
-                if (!fixedGatherAvx2(tex, stride, fu, fixedStart(t.u, fu, x, py), fv, fixedStart(t.v, fv, x, py), n,
-                                     c.source)) {
+                walkU.moveTo(t.u, fu.shift, x, py);
+                walkV.moveTo(t.v, fv.shift, x, py);
+                if (!fixedGatherAvx2(tex, stride, fu, walkU.value(), fv, walkV.value(), n, c.source)) {
                     Dda eu, ev;
                     eu.start(t.u, x, py);
                     ev.start(t.v, x, py);

@@ -205,10 +205,12 @@ int main(int argc, char** argv)
         frameNs.push_back((processSeconds() - t0) / kFrames * 1e9);
     }
     const int state = c->runState;
+    const int clicks = c->waitClicks;
     delete c;
     std::printf("script: %ld lines read per call (%d blocks of %d lines and the wait); medians of %d runs\n", lines,
                 kBlocks, kBlockLines, runs);
     std::printf("runUntilWait                  %12.0f lines per CPU-second (goal 1,000,000)\n", median(linesPerSecond));
-    std::printf("runner frame at a click wait  %12.0f ns (run state %d)\n", median(frameNs), state);
+    std::printf("runner frame at a click wait  %12.0f ns (run state %d, clicks awaited %d)\n", median(frameNs), state,
+                clicks);
     return 0;
 }

@@ -389,34 +389,34 @@ void MotionObject::runToEnd()
 
 void MotionObject::integrateStepTime()
 {
-    // The flags are combined as they are made: reading them back from the
-    // array just written would wait for the stores.
+    settled[0] = integrate(X, VX, XMIN, XMAX);
+    settled[1] = integrate(Y, VY, YMIN, YMAX);
+    settled[2] = integrate(Z, VZ, ZMIN, ZMAX);
+    settled[3] = integrate(VX, AX, VXMIN, VXMAX);
+    settled[4] = integrate(VY, AY, VYMIN, VYMAX);
+    settled[5] = integrate(VZ, AZ, VZMIN, VZMAX);
+    settled[6] = integrate(W, VW, WMIN, WMAX);
+    settled[7] = integrate(H, VH, HMIN, HMAX);
+    settled[8] = integrate(VW, AW, VWMIN, VWMAX);
+    settled[9] = integrate(VH, AH, VHMIN, VHMAX);
+    settled[10] = integrate(SX, VSX, SXMIN, SXMAX);
+    settled[11] = integrate(SY, VSY, SYMIN, SYMAX);
+    settled[12] = integrate(VSX, ASX, VSXMIN, VSXMAX);
+    settled[13] = integrate(VSY, ASY, VSYMIN, VSYMAX);
+    settled[14] = integrate(T, VT, TMIN, TMAX);
+    settled[15] = integrate(VT, AT, VTMIN, VTMAX);
+    settled[16] = integrate(A, VA, AMIN, AMAX);
+    settled[17] = integrate(R, VR, RMIN, RMAX);
+    settled[18] = integrate(G, VG, GMIN, GMAX);
+    settled[19] = integrate(B, VB, BMIN, BMAX);
+    settled[20] = integrate(VA, AA, VAMIN, VAMAX);
+    settled[21] = integrate(VR, AR, VRMIN, VRMAX);
+    settled[22] = integrate(VG, AG, VGMIN, VGMAX);
+    settled[23] = integrate(VB, AB, VBMIN, VBMAX);
+    settled[24] = integrate(VOL, VVOL, VOLMIN, VOLMAX);
+
     std::uint8_t all = 1;
-    all &= settled[0] = integrate(X, VX, XMIN, XMAX);
-    all &= settled[1] = integrate(Y, VY, YMIN, YMAX);
-    all &= settled[2] = integrate(Z, VZ, ZMIN, ZMAX);
-    all &= settled[3] = integrate(VX, AX, VXMIN, VXMAX);
-    all &= settled[4] = integrate(VY, AY, VYMIN, VYMAX);
-    all &= settled[5] = integrate(VZ, AZ, VZMIN, VZMAX);
-    all &= settled[6] = integrate(W, VW, WMIN, WMAX);
-    all &= settled[7] = integrate(H, VH, HMIN, HMAX);
-    all &= settled[8] = integrate(VW, AW, VWMIN, VWMAX);
-    all &= settled[9] = integrate(VH, AH, VHMIN, VHMAX);
-    all &= settled[10] = integrate(SX, VSX, SXMIN, SXMAX);
-    all &= settled[11] = integrate(SY, VSY, SYMIN, SYMAX);
-    all &= settled[12] = integrate(VSX, ASX, VSXMIN, VSXMAX);
-    all &= settled[13] = integrate(VSY, ASY, VSYMIN, VSYMAX);
-    all &= settled[14] = integrate(T, VT, TMIN, TMAX);
-    all &= settled[15] = integrate(VT, AT, VTMIN, VTMAX);
-    all &= settled[16] = integrate(A, VA, AMIN, AMAX);
-    all &= settled[17] = integrate(R, VR, RMIN, RMAX);
-    all &= settled[18] = integrate(G, VG, GMIN, GMAX);
-    all &= settled[19] = integrate(B, VB, BMIN, BMAX);
-    all &= settled[20] = integrate(VA, AA, VAMIN, VAMAX);
-    all &= settled[21] = integrate(VR, AR, VRMIN, VRMAX);
-    all &= settled[22] = integrate(VG, AG, VGMIN, VGMAX);
-    all &= settled[23] = integrate(VB, AB, VBMIN, VBMAX);
-    all &= settled[24] = integrate(VOL, VVOL, VOLMIN, VOLMAX);
+    for (std::uint8_t s : settled) all &= s;
     allSettled = all;
 
     if ((allSettled && WAIT <= 0.0) || skip) step = stepAfter(step);
@@ -474,4 +474,3 @@ void MotionObject::update()
         integrateRealTime();
     }
 }
-

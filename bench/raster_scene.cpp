@@ -17,8 +17,9 @@
 // a warm-up frame before them is not counted. Frames per CPU-second count the
 // CPU time of the whole process (every thread: llvmpipe draws on several), and
 // frames per wall-second are printed beside them. Each peer's frame is read
-// back (SDL_RenderReadPixels) and compared with ours: the pixels whose largest
-// colour channel difference exceeds 2 and 32 levels are counted.
+// back (SDL_RenderReadPixels) and compared with ours: the pixels that differ
+// at all, and those whose largest colour channel difference exceeds 2 and 32
+// levels, are counted (the device's frame must equal ours exactly).
 //
 //   bench_raster_scene [runs [path]]   runs per figure (9 by default); path
 //       (ours, device, sdl, opengl, ceiling or parts) measures that alone,
@@ -180,10 +181,11 @@ Scene& scene()
 }
 
 
-// Pixels of two X8R8G8B8 frames whose largest channel difference exceeds 2 and 32.
+// Pixels of two X8R8G8B8 frames that differ at all, and whose largest channel
+// difference exceeds 2 and 32.
 struct Difference {
     bool compared = false;
-    long over2 = 0, over32 = 0;
+    long any = 0, over2 = 0, over32 = 0;
 };
 
 Difference compareFrames(const std::vector<uint32_t>& ours, const uint32_t* theirs, int pitchPixels)
@@ -199,6 +201,7 @@ Difference compareFrames(const std::vector<uint32_t>& ours, const uint32_t* thei
                 int ca = static_cast<int>((a >> (8 * k)) & 0xFF), cb = static_cast<int>((b >> (8 * k)) & 0xFF);
                 most = std::max(most, std::abs(ca - cb));
             }
+            if (most > 0) ++d.any;
             if (most > 2) ++d.over2;
             if (most > 32) ++d.over32;
         }
@@ -711,8 +714,8 @@ void printTable()
     Scene& sc = scene();
     std::printf("\nscene: %zu quads, %ld texels drawn per frame; medians of %d timed runs, the paths in turn\n",
                 sc.quads.size(), sc.pixels, gRuns);
-    std::printf("%-50s %9s %9s %8s %8s %9s %9s\n", "path", "fps/CPU", "fps/wall", "frames", "ours/it", "px>2",
-                "px>32");
+    std::printf("%-50s %9s %9s %8s %8s %8s %8s %8s\n", "path", "fps/CPU", "fps/wall", "frames", "ours/it", "px!=",
+                "px>2", "px>32");
     const Path* ours = findPath("ours, rasteriser alone");
     for (const auto& p : gPaths) {
         if (p->skipped) {
@@ -723,9 +726,9 @@ void printTable()
         std::printf("%-50s %9.1f %9.1f %8d %8.3f", p->name.c_str(), p->figure.cpuFps, p->figure.wallFps,
                     p->figure.framesPerRun, ratio);
         if (p->difference.compared)
-            std::printf(" %9ld %9ld\n", p->difference.over2, p->difference.over32);
+            std::printf(" %8ld %8ld %8ld\n", p->difference.any, p->difference.over2, p->difference.over32);
         else
-            std::printf(" %9s %9s\n", "-", "-");
+            std::printf(" %8s %8s %8s\n", "-", "-", "-");
     }
     const Path* device = findPath("ours through the device");
     const Path* software = findPath("SDL software");

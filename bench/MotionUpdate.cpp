@@ -13,7 +13,9 @@
 
 namespace {
 
-constexpr int kObjects = 10000;
+// Objects per frame: the figure quoted is at 10,000; 100 fit in the first
+// cache levels and show the cost of the arithmetic alone.
+int objectCount(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
 
 void addFadeIn(MotionTrack& t)
 {
@@ -28,15 +30,18 @@ void addFadeIn(MotionTrack& t)
 
 void setCounters(benchmark::State& state)
 {
+    const int kObjects = objectCount(state);
     state.SetItemsProcessed(state.iterations() * kObjects);
     // Seconds per object update (shown with an SI prefix, e.g. "25n").
     state.counters["per_object"] =
         benchmark::Counter(static_cast<double>(kObjects), benchmark::Counter::kIsIterationInvariantRate |
                                                               benchmark::Counter::kInvert);
+    state.counters["object_bytes"] = static_cast<double>(sizeof(MotionObject));
 }
 
 void BM_MotionUpdateFadeTrack(benchmark::State& state)
 {
+    const int kObjects = objectCount(state);
     MotionTrack fade("sysFadein_250ms");
     addFadeIn(fade);
     std::vector<MotionObject> objects(kObjects);
@@ -55,12 +60,13 @@ void BM_MotionUpdateFadeTrack(benchmark::State& state)
     }
     setCounters(state);
 }
-BENCHMARK(BM_MotionUpdateFadeTrack)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MotionUpdateFadeTrack)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Objects whose motion has ended and come to rest: the common case of layers
 // that are merely shown.
 void BM_MotionUpdateAtRest(benchmark::State& state)
 {
+    const int kObjects = objectCount(state);
     MotionTrack show("sysShow_0ms");
     show.addKey(0, MOTION_STEPTIME, 1);
     show.addKey(0, MOTION_A, 1);
@@ -78,7 +84,7 @@ void BM_MotionUpdateAtRest(benchmark::State& state)
     }
     setCounters(state);
 }
-BENCHMARK(BM_MotionUpdateAtRest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MotionUpdateAtRest)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

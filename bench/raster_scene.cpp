@@ -5,13 +5,30 @@
 // ceiling beside them.
 //
 // Scene: an 800 x 600 opaque background, three 400 x 600 sprites drawn at half
-// opacity (one turned and scaled), an 800 x 200 message window at alpha 0.75
-// and 200 glyph quads of 24 x 24, every picture cut into 256 x 256 tiles that
-// are drawn one quad each, as tiled textures draw them. Figures are frames per
-// second of CPU time of the whole process (all threads).
+// opacity (the middle one turned by 0.03 turns and enlarged by 1.15 about its
+// centre), an 800 x 200 message window at alpha 0.75 and 200 glyphs of 24 x 24
+// cut from one sheet. Our paths cut every picture into 256 x 256 tiles drawn
+// one quad each, as tiled textures draw them. The SDL peers draw the scene the
+// way an SDL program would: one texture per picture, SDL_RenderCopy for the
+// upright pictures and the glyphs (a source rectangle of the sheet each), and
+// SDL_RenderCopyExF for the turned and enlarged sprite.
+//
+// Every figure is the median over repeated timed runs of several frames each;
+// a warm-up frame before them is not counted. Frames per CPU-second count the
+// CPU time of the whole process (every thread: llvmpipe draws on several), and
+// frames per wall-second are printed beside them. Each peer's frame is read
+// back (SDL_RenderReadPixels) and compared with ours: the pixels that differ
+// at all, and those whose largest colour channel difference exceeds 2 and 32
+// levels, are counted (the device's frame must equal ours exactly).
+//
+//   bench_raster_scene [runs [path]]   runs per figure (9 by default); path
+//       (ours, device, sdl, opengl, ceiling or parts) measures that alone,
+//       e.g. under a profiler
+//   RASTER_SCENE_PNG=prefix bench_raster_scene   writes one frame of each path
 //
 // Run a Release build; for the OpenGL peer either a display (e.g. under
 // xvfb-run) or SDL's offscreen video driver is needed, else it is skipped.
+#include "bench/ScenePictures.h"
 #include "graphics/TextureManager.h"
 #include "graphics/TiledTexture.h"
 #include "graphics/TurnMatrix.h"
@@ -25,7 +42,6 @@
 #include "tools/support/RasterStates.h"
 
 #include <SDL.h>
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +50,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,86 +58,15 @@
 
 namespace {
 
+using namespace bench;
 using platform::RasterState;
 using platform::RasterVertex;
 using std::uint32_t;
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
-constexpr int kTile = 256;
 
-double processSeconds()
-{
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 // ---------------------------------------------------------------------------
 // Pictures and their tiles.
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-Picture makeBackground()
-{
-    Picture p{kWidth, kHeight, {}};
-    p.pixels.resize(static_cast<size_t>(kWidth) * kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            p.pixels[static_cast<size_t>(y) * kWidth + x] =
-                0xFF000000u | (static_cast<uint32_t>(x * 255 / kWidth) << 16) |
-                (static_cast<uint32_t>(y * 255 / kHeight) << 8) | static_cast<uint32_t>((x ^ y) & 0xFF);
-    return p;
-}
-
-// A figure: an opaque ellipse with a soft rim on a transparent ground.
-Picture makeSprite(uint32_t tint)
-{
-    Picture p{400, 600, {}};
-    p.pixels.resize(400 * 600);
-    for (int y = 0; y < 600; ++y) {
-        for (int x = 0; x < 400; ++x) {
-            double dx = (x - 200) / 180.0, dy = (y - 300) / 290.0;
-            double d = std::sqrt(dx * dx + dy * dy);
-            int a = d < 0.95 ? 255 : (d < 1.0 ? static_cast<int>((1.0 - d) / 0.05 * 255) : 0);
-            uint32_t rgb = (tint & 0x00FFFFFFu) ^ static_cast<uint32_t>((x * 3 + y * 5) & 0x3F);
-            p.pixels[static_cast<size_t>(y) * 400 + x] = (static_cast<uint32_t>(a) << 24) | rgb;
-        }
-    }
-    return p;
-}
-
-Picture makeWindow()
-{
-    Picture p{800, 200, {}};
-    p.pixels.resize(800 * 200);
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 800; ++x) {
-            bool rim = x < 4 || x >= 796 || y < 4 || y >= 196;
-            p.pixels[static_cast<size_t>(y) * 800 + x] = rim ? 0xFFE0E0FFu : 0xFF101040u + static_cast<uint32_t>(y / 8);
-        }
-    return p;
-}
-
-// A sheet of 10 x 10 glyph cells of 24 x 24: white, coverage in alpha.
-Picture makeGlyphSheet()
-{
-    Picture p{256, 256, {}};
-    p.pixels.assign(256 * 256, 0x00FFFFFFu);
-    for (int cell = 0; cell < 100; ++cell) {
-        int ox = (cell % 10) * 24, oy = (cell / 10) * 24;
-        for (int y = 2; y < 22; ++y)
-            for (int x = 3; x < 21; ++x) {
-                bool stroke = ((x + cell) % 7 < 2) || ((y * 3 + cell) % 11 < 2);
-                if (stroke) p.pixels[static_cast<size_t>(oy + y) * 256 + ox + x] = 0xFFFFFFFFu;
-            }
-    }
-    return p;
-}
 
 struct Tile {
     int left, top;
@@ -197,6 +143,7 @@ void blit(std::vector<Quad>& out, Part part, const TiledPicture& pic, int srcX, 
 }
 
 struct Scene {
+    Picture backgroundPicture, spritePictures[3], windowPicture, glyphPicture;
     TiledPicture background, sprites[3], window, glyphs;
     std::vector<Quad> quads;
     long pixels = 0;  // pixels the quads cover (approximately, for the report)
@@ -206,11 +153,14 @@ Scene& scene()
 {
     static Scene* s = [] {
         auto* sc = new Scene;
-        sc->background = tile(makeBackground());
-        const uint32_t tints[3] = {0xFFE0B090u, 0xFF90E0B0u, 0xFFB090E0u};
-        for (int i = 0; i < 3; ++i) sc->sprites[i] = tile(makeSprite(tints[i]));
-        sc->window = tile(makeWindow());
-        sc->glyphs = tile(makeGlyphSheet());
+        sc->backgroundPicture = makeBackground();
+        for (int i = 0; i < 3; ++i) sc->spritePictures[i] = makeSprite(kTints[i]);
+        sc->windowPicture = makeWindow();
+        sc->glyphPicture = makeGlyphSheet();
+        sc->background = tile(sc->backgroundPicture);
+        for (int i = 0; i < 3; ++i) sc->sprites[i] = tile(sc->spritePictures[i]);
+        sc->window = tile(sc->windowPicture);
+        sc->glyphs = tile(sc->glyphPicture);
         D3DXMATRIX id;
         D3DXMatrixIdentity(&id);
         blit(sc->quads, kBackground, sc->background, 0, 0, 800, 600, 0xFFFFFFFFu, id, 0, 0);
@@ -220,10 +170,9 @@ Scene& scene()
              scaleAndTurnAbout(400, 300, 1.15f, 1.15f, 0.03f), 200, 0);
         blit(sc->quads, kSprites, sc->sprites[2], 0, 0, 400, 600, 0x80FFFFFFu, id, 420, 0);
         blit(sc->quads, kWindow, sc->window, 0, 0, 800, 200, 0xBFFFFFFFu, id, 0, 400);
-        for (int i = 0; i < 200; ++i) {
-            int cell = (i * 37) % 100;
-            int gx = 40 + (i % 25) * 28, gy = 420 + (i / 25) * 21;
-            blit(sc->quads, kGlyphs, sc->glyphs, (cell % 10) * 24, (cell / 10) * 24, 24, 24, 0xFFFFFFFFu, id, gx, gy);
+        for (int i = 0; i < kGlyphCount; ++i) {
+            Glyph g = glyph(i);
+            blit(sc->quads, kGlyphs, sc->glyphs, g.srcX, g.srcY, 24, 24, 0xFFFFFFFFu, id, g.x, g.y);
         }
         for (const Quad& q : sc->quads) sc->pixels += static_cast<long>(q.srcR - q.srcL) * (q.srcB - q.srcT);
         return sc;
@@ -231,31 +180,32 @@ Scene& scene()
     return *s;
 }
 
-// ---------------------------------------------------------------------------
-// Results for the closing summary.
 
-std::map<std::string, double>& results()
-{
-    static std::map<std::string, double> r;
-    return r;
-}
+// Pixels of two X8R8G8B8 frames that differ at all, and whose largest channel
+// difference exceeds 2 and 32.
+struct Difference {
+    bool compared = false;
+    long any = 0, over2 = 0, over32 = 0;
+};
 
-template <class Frame>
-void runFrames(benchmark::State& state, const std::string& name, Frame&& frame)
+Difference compareFrames(const std::vector<uint32_t>& ours, const uint32_t* theirs, int pitchPixels)
 {
-    double cpu0 = processSeconds();
-    long frames = 0;
-    for (auto _ : state) {
-        frame();
-        ++frames;
-    }
-    double cpu = processSeconds() - cpu0;
-    double fps = cpu > 0 ? frames / cpu : 0;
-    state.counters["frames_per_cpu_s"] = fps;
-    state.counters["quads"] = static_cast<double>(scene().quads.size());
-    // The best of repeated runs (--benchmark_repetitions) is kept: the machine may be shared.
-    double& best = results()[name];
-    best = std::max(best, fps);
+    Difference d;
+    d.compared = true;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            uint32_t a = ours[static_cast<size_t>(y) * kWidth + x];
+            uint32_t b = theirs[static_cast<size_t>(y) * pitchPixels + x];
+            int most = 0;
+            for (int k = 0; k < 3; ++k) {
+                int ca = static_cast<int>((a >> (8 * k)) & 0xFF), cb = static_cast<int>((b >> (8 * k)) & 0xFF);
+                most = std::max(most, std::abs(ca - cb));
+            }
+            if (most > 0) ++d.any;
+            if (most > 2) ++d.over2;
+            if (most > 32) ++d.over32;
+        }
+    return d;
 }
 
 // ---------------------------------------------------------------------------
@@ -280,44 +230,16 @@ void oursFrame(platform::SoftwareRasterizer& raster, std::vector<uint32_t>& back
     }
 }
 
-void BM_Ours(benchmark::State& state, bool baseline)
+// The reference frame every peer is compared with.
+const std::vector<uint32_t>& referenceFrame()
 {
-    platform::SoftwareRasterizer::useBaselineKernels(baseline);
-    platform::SoftwareRasterizer raster;
-    std::vector<uint32_t> back(static_cast<size_t>(kWidth) * kHeight);
-    RasterState rs = layerState();
-    runFrames(state, baseline ? "ours (baseline x86-64 loops)" : "ours", [&] {
-        oursFrame(raster, back, rs);
-        benchmark::DoNotOptimize(back.data());
-    });
-    platform::SoftwareRasterizer::useBaselineKernels(false);
-    state.counters["draws_per_frame"] = static_cast<double>(raster.counters().drawCalls) /
-                                        static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
-}
-
-// The scene's parts alone (no clear), to see where the time goes.
-void BM_OursPart(benchmark::State& state)
-{
-    Part part = static_cast<Part>(state.range(0));
-    platform::SoftwareRasterizer raster;
-    std::vector<uint32_t> back(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u);
-    platform::RasterTarget target{reinterpret_cast<std::uint8_t*>(back.data()), kWidth * 4, kWidth, kHeight};
-    RasterState rs = layerState();
-    long pixels = 0;
-    for (auto _ : state) {
-        for (const Quad& q : scene().quads) {
-            if (q.part != part) continue;
-            platform::RasterTexture tex{reinterpret_cast<const std::uint8_t*>(q.tile->texels.data()), kTile * 4,
-                                        kTile, kTile};
-            raster.drawTriangleStrip(target, &tex, rs, q.v, 2);
-        }
-        benchmark::DoNotOptimize(back.data());
-    }
-    pixels = static_cast<long>(raster.counters().pixels);
-    state.SetLabel(kPartNames[part]);
-    state.counters["ns_per_pixel"] =
-        benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["draws"] = static_cast<double>(raster.counters().drawCalls) / static_cast<double>(state.iterations());
+    static const std::vector<uint32_t> frame = [] {
+        platform::SoftwareRasterizer raster;
+        std::vector<uint32_t> back(static_cast<size_t>(kWidth) * kHeight);
+        oursFrame(raster, back, layerState());
+        return back;
+    }();
+    return frame;
 }
 
 // ---------------------------------------------------------------------------
@@ -335,42 +257,24 @@ struct DeviceScene {
     TiledTexture* window_ = nullptr;
     TiledTexture* glyphs = nullptr;
 
-    static void copyInto(TiledTexture* t, const Picture& p)
-    {
-        for (int r = 0; r < t->rows; ++r)
-            for (int c = 0; c < t->cols; ++c) {
-                IDirect3DTexture8* tile = t->tiles[r * t->cols + c];
-                D3DLOCKED_RECT locked{};
-                if (tile == nullptr || FAILED(tile->LockRect(0, &locked, nullptr, 0))) continue;
-                for (int y = 0; y < kTile; ++y) {
-                    auto* row = reinterpret_cast<uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
-                    for (int x = 0; x < kTile; ++x) {
-                        int px = c * kTile + x, py = r * kTile + y;
-                        row[x] = px < p.width && py < p.height ? p.at(px, py) : 0u;
-                    }
-                }
-                tile->UnlockRect(0);
-            }
-    }
-
     bool open()
     {
+        Scene& sc = scene();
         platform::setHeadless(true);
         toolsupport::registerWindowClass("benchScene");
         window = toolsupport::createWindow("benchScene", "bench", true);
         if (window == nullptr || FAILED(toolsupport::createDevice(window, &direct3D, &device))) return false;
         manager = new TextureManager(device, kWidth, kHeight);
         background = manager->createTiledTexture(kWidth, kHeight);
-        copyInto(background, makeBackground());
-        const uint32_t tints[3] = {0xFFE0B090u, 0xFF90E0B0u, 0xFFB090E0u};
+        copyInto(background, sc.backgroundPicture);
         for (int i = 0; i < 3; ++i) {
             sprites[i] = manager->createTiledTexture(400, 600);
-            copyInto(sprites[i], makeSprite(tints[i]));
+            copyInto(sprites[i], sc.spritePictures[i]);
         }
         window_ = manager->createTiledTexture(800, 200);
-        copyInto(window_, makeWindow());
+        copyInto(window_, sc.windowPicture);
         glyphs = manager->createTiledTexture(256, 256);
-        copyInto(glyphs, makeGlyphSheet());
+        copyInto(glyphs, sc.glyphPicture);
         return true;
     }
 
@@ -381,14 +285,13 @@ struct DeviceScene {
         manager->setUpRenderStates();
         background->drawTransformed(0, 0, 800, 600, 0xFFFFFFFFu, 0, 0, 1, 1, 0, 0, 0);
         sprites[0]->drawTransformed(0, 0, 400, 600, 0x80FFFFFFu, -20, 0, 1, 1, 0, 0, 0);
-        // Turned by 0.03 turns and enlarged by 1.15 about its centre (400, 300).
-        sprites[1]->drawTransformed(0, 0, 400, 600, 0x80FFFFFFu, 400, 300, 1.15, 1.15, 0.03, 1, 1);
+        sprites[1]->drawTransformed(0, 0, 400, 600, 0x80FFFFFFu, kTurnCentreX, kTurnCentreY, kTurnScale, kTurnScale,
+                                    kTurns, 1, 1);
         sprites[2]->drawTransformed(0, 0, 400, 600, 0x80FFFFFFu, 420, 0, 1, 1, 0, 0, 0);
         window_->drawTransformed(0, 0, 800, 200, 0xBFFFFFFFu, 0, 400, 1, 1, 0, 0, 0);
-        for (int i = 0; i < 200; ++i) {
-            int cell = (i * 37) % 100;
-            int gx = 40 + (i % 25) * 28, gy = 420 + (i / 25) * 21;
-            glyphs->drawTransformed((cell % 10) * 24, (cell / 10) * 24, 24, 24, 0xFFFFFFFFu, gx, gy, 1, 1, 0, 0, 0);
+        for (int i = 0; i < kGlyphCount; ++i) {
+            Glyph g = glyph(i);
+            glyphs->drawTransformed(g.srcX, g.srcY, 24, 24, 0xFFFFFFFFu, g.x, g.y, 1, 1, 0, 0, 0);
         }
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
@@ -418,27 +321,16 @@ DeviceScene* deviceScene()
     return s;
 }
 
-void BM_Device(benchmark::State& state)
-{
-    DeviceScene* d = deviceScene();
-    if (d == nullptr) {
-        state.SkipWithError("device: cannot be created");
-        return;
-    }
-    d->software()->resetDrawCounters();
-    runFrames(state, "ours through the device and tiled textures", [&] { d->frame(); });
-    state.counters["draws_per_frame"] = static_cast<double>(d->software()->drawCalls()) /
-                                        static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
-}
-
 // ---------------------------------------------------------------------------
-// The memory-copy ceiling: the same texel rows copied into the target.
+// The memory-copy ceiling: the clear, then the same texel rows copied into the
+// target as a plain blit of every quad would copy them.
 
-void BM_MemcpyCeiling(benchmark::State& state)
-{
-    Scene& sc = scene();
-    std::vector<uint32_t> back(static_cast<size_t>(kWidth) * kHeight);
-    runFrames(state, "memcpy ceiling", [&] {
+struct Ceiling {
+    std::vector<uint32_t> back = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
+
+    void frame()
+    {
+        Scene& sc = scene();
         std::memset(back.data(), 0, back.size() * 4);
         for (const Quad& q : sc.quads) {
             int x0 = std::max(0, q.dstX), y0 = std::max(0, q.dstY);
@@ -450,225 +342,439 @@ void BM_MemcpyCeiling(benchmark::State& state)
                 std::memcpy(back.data() + static_cast<size_t>(y) * kWidth + x0, src, static_cast<size_t>(x1 - x0) * 4);
             }
         }
-        benchmark::DoNotOptimize(back.data());
-        benchmark::ClobberMemory();
-    });
-}
+        asm volatile("" : : "r"(back.data()) : "memory");
+    }
+};
 
 // ---------------------------------------------------------------------------
-// SDL peers.
+// SDL peers: one texture per picture, drawn as an SDL program draws them.
 
 struct SdlScene {
     SDL_Renderer* renderer = nullptr;
-    std::map<const Tile*, SDL_Texture*> textures;
-    std::vector<SDL_Vertex> vertices;  // all quads, 4 each
+    SDL_Texture* background = nullptr;
+    SDL_Texture* sprites[3] = {};
+    SDL_Texture* window = nullptr;
+    SDL_Texture* glyphs = nullptr;
+
+    SDL_Texture* upload(const Picture& p, Uint8 alpha)
+    {
+        SDL_Texture* t =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
+        if (t == nullptr) return nullptr;
+        SDL_UpdateTexture(t, nullptr, p.pixels.data(), p.width * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureAlphaMod(t, alpha);
+        return t;
+    }
 
     bool load()
     {
         Scene& sc = scene();
-        for (const Quad& q : sc.quads) {
-            if (textures.count(q.tile) == 0) {
-                SDL_Texture* t =
-                    SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTile, kTile);
-                if (t == nullptr) return false;
-                SDL_UpdateTexture(t, nullptr, q.tile->texels.data(), kTile * 4);
-                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-                textures[q.tile] = t;
-            }
-            for (const RasterVertex& v : q.v) {
-                SDL_Vertex s;
-                // SDL puts pixel centres at +0.5.
-                s.position = {v.x + 0.5f, v.y + 0.5f};
-                s.color = {static_cast<Uint8>(v.diffuse >> 16), static_cast<Uint8>(v.diffuse >> 8),
-                           static_cast<Uint8>(v.diffuse), static_cast<Uint8>(v.diffuse >> 24)};
-                s.tex_coord = {v.u, v.v};
-                vertices.push_back(s);
-            }
-        }
-        return true;
+        background = upload(sc.backgroundPicture, 255);
+        for (int i = 0; i < 3; ++i) sprites[i] = upload(sc.spritePictures[i], 0x80);
+        window = upload(sc.windowPicture, 0xBF);
+        glyphs = upload(sc.glyphPicture, 255);
+        return background && sprites[0] && sprites[1] && sprites[2] && window && glyphs;
     }
 
     void frame()
     {
-        static const int indices[6] = {0, 1, 2, 2, 1, 3};
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        Scene& sc = scene();
-        for (size_t i = 0; i < sc.quads.size(); ++i)
-            SDL_RenderGeometry(renderer, textures[sc.quads[i].tile], &vertices[i * 4], 4, indices, 6);
+        SDL_Rect whole{0, 0, 800, 600};
+        SDL_RenderCopy(renderer, background, nullptr, &whole);
+        SDL_Rect left{-20, 0, 400, 600};
+        SDL_RenderCopy(renderer, sprites[0], nullptr, &left);
+        // Enlarged about the sprite's centre and turned clockwise about it.
+        float w = 400 * kTurnScale, h = 600 * kTurnScale;
+        SDL_FRect turned{kTurnCentreX - w / 2, kTurnCentreY - h / 2, w, h};
+        SDL_RenderCopyExF(renderer, sprites[1], nullptr, &turned, kTurns * 360.0, nullptr, SDL_FLIP_NONE);
+        SDL_Rect right{420, 0, 400, 600};
+        SDL_RenderCopy(renderer, sprites[2], nullptr, &right);
+        SDL_Rect box{0, 400, 800, 200};
+        SDL_RenderCopy(renderer, window, nullptr, &box);
+        for (int i = 0; i < kGlyphCount; ++i) {
+            Glyph g = glyph(i);
+            SDL_Rect src{g.srcX, g.srcY, 24, 24};
+            SDL_Rect dst{g.x, g.y, 24, 24};
+            SDL_RenderCopy(renderer, glyphs, &src, &dst);
+        }
         SDL_RenderFlush(renderer);
+    }
+
+    // The frame as X8R8G8B8 rows of kWidth pixels.
+    std::vector<uint32_t> readBack()
+    {
+        std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight, 0);
+        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), kWidth * 4) != 0)
+            pixels.clear();
+        return pixels;
     }
 
     ~SdlScene()
     {
-        for (auto& t : textures) SDL_DestroyTexture(t.second);
+        for (SDL_Texture* t : {background, sprites[0], sprites[1], sprites[2], window, glyphs})
+            if (t != nullptr) SDL_DestroyTexture(t);
     }
 };
 
-void BM_SdlSoftware(benchmark::State& state)
+// ---------------------------------------------------------------------------
+// The paths measured, side by side.
+
+// PNG of one frame when RASTER_SCENE_PNG is set.
+void dumpFrame(const char* name, const uint32_t* pixels, int pitchPixels)
 {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    if (renderer == nullptr) {
-        state.SkipWithError(("SDL software renderer: " + std::string(SDL_GetError())).c_str());
-        if (surface != nullptr) SDL_FreeSurface(surface);
-        return;
-    }
-    {
-        SdlScene s;
-        s.renderer = renderer;
-        if (!s.load()) {
-            state.SkipWithError("SDL software renderer: textures");
-        } else {
-            runFrames(state, "SDL software", [&] { s.frame(); });
-        }
-    }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
+    const char* prefix = std::getenv("RASTER_SCENE_PNG");
+    if (prefix == nullptr) return;
+    toolsupport::writePngFile(std::string(prefix) + "-" + name + ".png", kWidth, kHeight, pixels, pitchPixels, false);
 }
+
+struct Path {
+    std::string name;
+    std::function<void()> frame;
+    // Draws one more frame, compares it with ours (and writes its PNG).
+    std::function<Difference()> check;
+    bool skipped = false;
+    std::string note;
+    Figure figure;
+    Difference difference;
+    std::vector<double> cpu, wall;
+};
+
+std::vector<std::unique_ptr<Path>> gPaths;
+
+Path& addPath(const std::string& name)
+{
+    gPaths.push_back(std::make_unique<Path>());
+    gPaths.back()->name = name;
+    return *gPaths.back();
+}
+
+struct Ours {
+    platform::SoftwareRasterizer raster;
+    std::vector<uint32_t> back = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
+    RasterState state = layerState();
+    bool baseline = false;
+
+    void frame()
+    {
+        platform::SoftwareRasterizer::useBaselineKernels(baseline);
+        oursFrame(raster, back, state);
+        asm volatile("" : : "r"(back.data()) : "memory");
+        platform::SoftwareRasterizer::useBaselineKernels(false);
+    }
+};
+
+struct SdlSoftware {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    // Its textures go before the renderer.
+    std::unique_ptr<SdlScene> scene = std::make_unique<SdlScene>();
+    ~SdlSoftware()
+    {
+        scene.reset();
+        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+        if (surface != nullptr) SDL_FreeSurface(surface);
+    }
+};
 
 using GlFinish = void (*)();
 using GlGetString = const unsigned char* (*)(unsigned);
 
-void BM_SdlOpenGL(benchmark::State& state)
-{
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::string e = "SDL video: " + std::string(SDL_GetError());
-        std::fprintf(stderr, "OpenGL peer skipped: %s\n", e.c_str());
-        state.SkipWithError(e.c_str());
-        return;
-    }
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_Renderer* renderer =
-        window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
-                          : nullptr;
-    SDL_RendererInfo info{};
-    if (renderer != nullptr) SDL_GetRendererInfo(renderer, &info);
-    if (renderer == nullptr || std::string(info.name) != "opengl") {
-        std::string e = "SDL OpenGL renderer: " + std::string(SDL_GetError());
-        std::fprintf(stderr, "OpenGL peer skipped: %s (video driver %s)\n", e.c_str(),
-                     SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none");
-        state.SkipWithError(e.c_str());
+struct SdlOpenGL {
+    bool video = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* target = nullptr;
+    GlFinish finish = nullptr;
+    std::unique_ptr<SdlScene> scene = std::make_unique<SdlScene>();
+    ~SdlOpenGL()
+    {
+        scene.reset();
+        if (target != nullptr) {
+            SDL_SetRenderTarget(renderer, nullptr);
+            SDL_DestroyTexture(target);
+        }
         if (renderer != nullptr) SDL_DestroyRenderer(renderer);
         if (window != nullptr) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+void addOurs(Ours& ours, Ours& baseline)
+{
+    baseline.baseline = true;
+    for (Ours* o : {&ours, &baseline}) {
+        Path& p = addPath(o->baseline ? "ours, baseline x86-64 loops" : "ours, rasteriser alone");
+        p.frame = [o] { o->frame(); };
+        p.check = [o] {
+            o->frame();
+            if (!o->baseline) dumpFrame("ours", o->back.data(), kWidth);
+            return compareFrames(referenceFrame(), o->back.data(), kWidth);
+        };
+    }
+}
+
+void addDevice()
+{
+    Path& p = addPath("ours through the device and tiled textures");
+    DeviceScene* d = deviceScene();
+    if (d == nullptr) {
+        p.skipped = true;
+        p.note = "device cannot be created";
         return;
     }
-    auto finish = reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish"));
+    p.frame = [d] { d->frame(); };
+    p.check = [d] {
+        d->frame();
+        const platform::SoftwareSurface* bb = d->software()->backBuffer();
+        dumpFrame("device", bb->pixels(), static_cast<int>(bb->pitch() / 4));
+        return compareFrames(referenceFrame(), bb->pixels(), static_cast<int>(bb->pitch() / 4));
+    };
+}
+
+void addCeiling(Ceiling& c)
+{
+    Path& p = addPath("memory-copy ceiling");
+    p.frame = [&c] { c.frame(); };
+}
+
+Difference checkSdl(SdlScene& scene, const char* name, GlFinish finish)
+{
+    scene.frame();
+    if (finish != nullptr) finish();
+    std::vector<uint32_t> frame = scene.readBack();
+    if (frame.empty()) return {};
+    dumpFrame(name, frame.data(), kWidth);
+    return compareFrames(referenceFrame(), frame.data(), kWidth);
+}
+
+void addSdlSoftware(SdlSoftware& s)
+{
+    Path& p = addPath("SDL software (RenderCopy, RenderCopyExF)");
+    s.surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    s.renderer = s.surface != nullptr ? SDL_CreateSoftwareRenderer(s.surface) : nullptr;
+    if (s.renderer == nullptr) {
+        p.skipped = true;
+        p.note = SDL_GetError();
+        return;
+    }
+    s.scene->renderer = s.renderer;
+    if (!s.scene->load()) {
+        p.skipped = true;
+        p.note = "textures: " + std::string(SDL_GetError());
+        return;
+    }
+    p.frame = [&s] { s.scene->frame(); };
+    p.check = [&s] { return checkSdl(*s.scene, "sdl", nullptr); };
+}
+
+void addSdlOpenGL(SdlOpenGL& g)
+{
+    Path& p = addPath("SDL OpenGL");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        p.skipped = true;
+        p.note = "SDL video: " + std::string(SDL_GetError());
+        return;
+    }
+    g.video = true;
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    g.window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    g.renderer = g.window != nullptr
+                     ? SDL_CreateRenderer(g.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
+                     : nullptr;
+    SDL_RendererInfo info{};
+    if (g.renderer != nullptr) SDL_GetRendererInfo(g.renderer, &info);
+    if (g.renderer == nullptr || std::string(info.name) != "opengl") {
+        p.skipped = true;
+        p.note = "renderer: " + std::string(SDL_GetError()) + " (video driver " +
+                 (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") + ")";
+        return;
+    }
+    g.finish = reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish"));
     auto getString = reinterpret_cast<GlGetString>(SDL_GL_GetProcAddress("glGetString"));
     const unsigned char* glRenderer = getString != nullptr ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
-    std::string gl = glRenderer != nullptr ? reinterpret_cast<const char*>(glRenderer) : "?";
-    state.SetLabel(gl);
-    SDL_Texture* target =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
-    SDL_SetRenderTarget(renderer, target);
-    {
-        SdlScene s;
-        s.renderer = renderer;
-        if (!s.load()) {
-            state.SkipWithError("SDL OpenGL renderer: textures");
-        } else {
-            s.frame();
-            if (finish != nullptr) finish();
-            runFrames(state, "SDL OpenGL (" + gl + ")", [&] {
-                s.frame();
-                if (finish != nullptr) finish();
-            });
+    p.name += " (" + std::string(glRenderer != nullptr ? reinterpret_cast<const char*>(glRenderer) : "?") + ")";
+    g.target = SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+    SDL_SetRenderTarget(g.renderer, g.target);
+    g.scene->renderer = g.renderer;
+    if (!g.scene->load()) {
+        p.skipped = true;
+        p.note = "textures: " + std::string(SDL_GetError());
+        return;
+    }
+    // glFinish: the frame counts once it is drawn, not when it is queued.
+    p.frame = [&g] {
+        g.scene->frame();
+        if (g.finish != nullptr) g.finish();
+    };
+    p.check = [&g] { return checkSdl(*g.scene, "opengl", g.finish); };
+}
+
+// The paths take turns: each timed run of one is followed by a run of each of
+// the others, so a change in the machine's load falls on all of them alike.
+void measureAll()
+{
+    for (auto& p : gPaths) {
+        if (p->skipped) continue;
+        double c0 = processSeconds();
+        p->frame();  // warm-up, not counted; it sizes the runs
+        double once = std::max(1e-6, processSeconds() - c0);
+        p->figure.framesPerRun = static_cast<int>(std::clamp(kRunSeconds / once, 2.0, 5000.0));
+    }
+    for (int r = 0; r < gRuns; ++r) {
+        for (auto& p : gPaths) {
+            if (p->skipped) continue;
+            double w0 = wallSeconds();
+            double p0 = processSeconds();
+            for (int i = 0; i < p->figure.framesPerRun; ++i) p->frame();
+            double cpu = processSeconds() - p0;
+            double wall = wallSeconds() - w0;
+            p->cpu.push_back(cpu > 0 ? p->figure.framesPerRun / cpu : 0);
+            p->wall.push_back(wall > 0 ? p->figure.framesPerRun / wall : 0);
         }
     }
-    SDL_SetRenderTarget(renderer, nullptr);
-    SDL_DestroyTexture(target);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    for (auto& p : gPaths) {
+        if (p->skipped) continue;
+        p->figure.cpuFps = median(p->cpu);
+        p->figure.wallFps = median(p->wall);
+        if (p->check) p->difference = p->check();
+    }
 }
 
-}  // namespace
-
-BENCHMARK_CAPTURE(BM_Ours, widest, false)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Ours, baseline, true)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Device)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OursPart)->DenseRange(0, kParts - 1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MemcpyCeiling)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SdlSoftware)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SdlOpenGL)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-
-namespace {
-
-// Writes X8R8G8B8 pixels as an opaque PNG (for looking at a frame).
-bool writeFrame(const std::string& path, const uint32_t* pixels, int pitchPixels)
-{
-    return toolsupport::writePngFile(path, kWidth, kHeight, pixels, pitchPixels, false);
-}
-
-// RASTER_SCENE_PNG=prefix writes prefix-ours.png and prefix-sdl.png (one frame each).
-void dumpFrames(const std::string& prefix)
+// Where our frame's time goes: each part of the scene alone (no clear,
+// repeated, so its pictures stay in the caches), and each part as it comes in
+// whole frames (the clear included), in nanoseconds per pixel written; medians
+// like every figure.
+void printParts()
 {
     platform::SoftwareRasterizer raster;
-    std::vector<uint32_t> back(static_cast<size_t>(kWidth) * kHeight);
-    oursFrame(raster, back, layerState());
-    writeFrame(prefix + "-ours.png", back.data(), kWidth);
-    if (DeviceScene* d = deviceScene()) {
-        d->frame();
-        writeFrame(prefix + "-device.png", d->software()->backBuffer()->pixels(), kWidth);
-    }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    if (renderer != nullptr) {
-        {
-            SdlScene s;
-            s.renderer = renderer;
-            if (s.load()) s.frame();
+    std::vector<uint32_t> back(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u);
+    platform::RasterTarget target{reinterpret_cast<std::uint8_t*>(back.data()), kWidth * 4, kWidth, kHeight};
+    RasterState rs = layerState();
+    auto draw = [&](const Quad& q) {
+        platform::RasterTexture tex{reinterpret_cast<const std::uint8_t*>(q.tile->texels.data()), kTile * 4, kTile,
+                                    kTile};
+        raster.drawTriangleStrip(target, &tex, rs, q.v, 2);
+    };
+    // In whole frames: the thread's CPU time around each part's quads.
+    std::vector<double> inFrame[kParts + 1];
+    const std::vector<Quad>& quads = scene().quads;
+    for (int r = 0; r < gRuns; ++r) {
+        constexpr int kFrames = 20;
+        double spent[kParts + 1] = {};
+        for (int f = 0; f < kFrames; ++f) {
+            double t0 = clockSeconds(CLOCK_THREAD_CPUTIME_ID);
+            std::fill(back.begin(), back.end(), 0xFF000000u);
+            double t1 = clockSeconds(CLOCK_THREAD_CPUTIME_ID);
+            spent[kParts] += t1 - t0;
+            for (size_t i = 0; i < quads.size();) {
+                size_t j = i;
+                while (j < quads.size() && quads[j].part == quads[i].part) draw(quads[j++]);
+                double t2 = clockSeconds(CLOCK_THREAD_CPUTIME_ID);
+                spent[quads[i].part] += t2 - t1;
+                t1 = t2;
+                i = j;
+            }
+            asm volatile("" : : "r"(back.data()) : "memory");
         }
-        writeFrame(prefix + "-sdl.png", static_cast<const uint32_t*>(surface->pixels), surface->pitch / 4);
-        SDL_DestroyRenderer(renderer);
+        for (int p = 0; p <= kParts; ++p) inFrame[p].push_back(spent[p] / kFrames * 1e6);
     }
-    if (surface != nullptr) SDL_FreeSurface(surface);
+    std::printf("\n%-24s %12s %12s %12s %12s %8s\n", "part of our frame", "us alone", "us in frame", "pixels",
+                "ns/px frame", "draws");
+    for (int p = 0; p < kParts; ++p) {
+        std::uint64_t pixels = 0, draws = 0;
+        Figure f = measure([&] {
+            raster.resetCounters();
+            for (const Quad& q : quads)
+                if (q.part == p) draw(q);
+            pixels = raster.counters().pixels;
+            draws = raster.counters().drawCalls;
+            asm volatile("" : : "r"(back.data()) : "memory");
+        });
+        double us = f.cpuFps > 0 ? 1e6 / f.cpuFps : 0;
+        double framed = median(inFrame[p]);
+        std::printf("%-24s %12.1f %12.1f %12llu %12.2f %8llu\n", kPartNames[p], us, framed,
+                    static_cast<unsigned long long>(pixels), pixels > 0 ? framed * 1e3 / static_cast<double>(pixels) : 0,
+                    static_cast<unsigned long long>(draws));
+    }
+    std::printf("%-24s %12s %12.1f %12d\n", "clear", "", median(inFrame[kParts]), kWidth * kHeight);
+}
+
+const Path* findPath(const std::string& prefix)
+{
+    for (const auto& p : gPaths)
+        if (p->name.compare(0, prefix.size(), prefix) == 0 && !p->skipped) return p.get();
+    return nullptr;
+}
+
+void printTable()
+{
+    Scene& sc = scene();
+    std::printf("\nscene: %zu quads, %ld texels drawn per frame; medians of %d timed runs, the paths in turn\n",
+                sc.quads.size(), sc.pixels, gRuns);
+    std::printf("%-50s %9s %9s %8s %8s %8s %8s %8s\n", "path", "fps/CPU", "fps/wall", "frames", "ours/it", "px!=",
+                "px>2", "px>32");
+    const Path* ours = findPath("ours, rasteriser alone");
+    for (const auto& p : gPaths) {
+        if (p->skipped) {
+            std::printf("%-50s skipped: %s\n", p->name.c_str(), p->note.c_str());
+            continue;
+        }
+        double ratio = ours != nullptr && p->figure.cpuFps > 0 ? ours->figure.cpuFps / p->figure.cpuFps : 0;
+        std::printf("%-50s %9.1f %9.1f %8d %8.3f", p->name.c_str(), p->figure.cpuFps, p->figure.wallFps,
+                    p->figure.framesPerRun, ratio);
+        if (p->difference.compared)
+            std::printf(" %8ld %8ld %8ld\n", p->difference.any, p->difference.over2, p->difference.over32);
+        else
+            std::printf(" %8s %8s %8s\n", "-", "-", "-");
+    }
+    const Path* device = findPath("ours through the device");
+    const Path* software = findPath("SDL software");
+    const Path* gl = findPath("SDL OpenGL");
+    const Path* ceiling = findPath("memory-copy ceiling");
+    auto ratio = [](const Path* a, const Path* b) {
+        return a && b && b->figure.cpuFps > 0 ? a->figure.cpuFps / b->figure.cpuFps : 0.0;
+    };
+    std::printf("\nratios of frames per CPU-second, from this run:\n");
+    std::printf("  ours / SDL software            %6.2f   (through the device %6.2f; goal 10)\n", ratio(ours, software),
+                ratio(device, software));
+    std::printf("  ours / SDL OpenGL, all threads %6.2f   (through the device %6.2f; goal 10)\n", ratio(ours, gl),
+                ratio(device, gl));
+    std::printf("  ours / memory-copy ceiling     %6.3f   (through the device %6.3f; goal 0.333)\n",
+                ratio(ours, ceiling), ratio(device, ceiling));
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (const char* prefix = std::getenv("RASTER_SCENE_PNG")) {
-        dumpFrames(prefix);
-        return 0;
-    }
+    if (argc > 1) gRuns = std::max(1, std::atoi(argv[1]));
     // Without a display, SDL's offscreen driver may still offer OpenGL through EGL.
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
         std::getenv("SDL_VIDEODRIVER") == nullptr) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    Scene& sc = scene();
-    std::printf("\nscene: %zu quads, %ld texels drawn per frame\n", sc.quads.size(), sc.pixels);
-    if (DeviceScene* d = deviceScene()) {
-        // The game's path must give the raw rasteriser's frame exactly.
-        platform::SoftwareRasterizer raster;
-        std::vector<uint32_t> back(static_cast<size_t>(kWidth) * kHeight);
-        oursFrame(raster, back, layerState());
-        d->frame();
-        const platform::SoftwareSurface* bb = d->software()->backBuffer();
-        long differing = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                if (bb->pixel(x, y) != back[static_cast<size_t>(y) * kWidth + x]) ++differing;
-        std::printf("device frame against the raw rasteriser's: %ld pixels differ\n", differing);
+    std::string only = argc > 2 ? argv[2] : "";
+    auto wanted = [&only](const char* path) { return only.empty() || only == path; };
+    scene();
+    referenceFrame();
+    {
+        Ours ours, baseline;
+        Ceiling ceiling;
+        SdlSoftware software;
+        SdlOpenGL gl;
+        if (wanted("ours")) addOurs(ours, baseline);
+        if (wanted("device")) addDevice();
+        if (wanted("sdl")) addSdlSoftware(software);
+        if (wanted("opengl")) addSdlOpenGL(gl);
+        if (wanted("ceiling")) addCeiling(ceiling);
+        measureAll();
+        if (!gPaths.empty()) printTable();
+        gPaths.clear();
     }
-    std::printf("%-44s %12s %10s %12s\n", "frames per CPU-second", "fps", "ours / it", "device / it");
-    double ours = results().count("ours") ? results()["ours"] : 0;
-    const char* const devicePath = "ours through the device and tiled textures";
-    double device = results().count(devicePath) ? results()[devicePath] : 0;
-    for (const auto& [name, fps] : results()) {
-        std::printf("%-44s %12.1f %10.3f %12.3f\n", name.c_str(), fps, fps > 0 ? ours / fps : 0,
-                    fps > 0 ? device / fps : 0);
-    }
+    if (wanted("parts")) printParts();
     SDL_Quit();
     return 0;
 }

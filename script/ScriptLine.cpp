@@ -2,8 +2,12 @@
 
 #include "frame/DataFile.h"
 #include "frame/ShiftJisText.h"
+#include "platform/ShiftJis.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptError.h"
+
+#include <cstddef>
+#include <cstring>
 
 bool readScriptLine(ScriptContext& context, char (&line)[kScriptLineSize], ScriptCallError& error)
 {
@@ -32,8 +36,25 @@ bool endsBlock(const char* line) { return line[0] == '}' || line[0] == ';'; }
 
 void removeSpaces(char* line)
 {
-    replaceAll(line, "\t", "");
-    replaceAll(line, " ", "");
+    // In place and in one pass, what replacing every tab and then every space
+    // by nothing does (replaceAll): whole characters are looked at, a lead byte
+    // (up to 0xFC) taking the next byte along unless it is the last, and
+    // dropping a one-byte character leaves the boundaries of the others as
+    // they were.
+    const std::size_t length = std::strlen(line);
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < length;) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        if (sjis::isCharacterLead(byte) && i + 1 < length) {
+            line[out++] = line[i];
+            line[out++] = line[i + 1];
+            i += 2;
+            continue;
+        }
+        if (byte != '\t' && byte != ' ') line[out++] = line[i];
+        ++i;
+    }
+    line[out] = '\0';
 }
 
 bool scanLineName(ScriptContext& context, char* line, std::string_view* name, char** rest, ScriptCallError& error)

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 // The span kernels are plain loops marked for the vectoriser. On x86-64 they
 // are built twice, for the baseline instruction set and for AVX2, and the
 // second is used where the processor has it.
@@ -28,7 +32,13 @@ constexpr int kChunk = 256;         // pixels fetched and shaded at a time
 constexpr int kBlock = 16;          // pixels classified as transparent, opaque or mixed
 constexpr int kMaxSize = 1 << 15;   // largest target or texture side
 constexpr double kGuard = 65535.0;  // positions beyond this are clipped first
+constexpr double kTexLimit = 8388608.0;  // texture coordinates are held to +-2^23 texels
 constexpr u32 kOpaque = 0xFF000000u;
+// Texels (and target pixels) are asked for this many rows ahead: a turned
+// picture's texels are walked across its rows, which the hardware does not
+// foresee, and picture rows lie far apart; cold tiles otherwise cost more
+// than twice the drawing.
+constexpr int kPrefetchRows = 3;
 
 // ---------------------------------------------------------------------------
 // Exact integer helpers (divisor > 0).
@@ -47,6 +57,16 @@ i128 floorDiv(i128 a, i128 b)
     i128 q = a / b;
     if ((a % b) != 0 && a < 0) --q;
     return q;
+}
+
+// A hint that the line at p will be read soon.
+RASTER_INLINE void prefetch(const void* p)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p, 0, 3);
+#else
+    (void)p;
+#endif
 }
 
 RASTER_INLINE u32 div255(u32 x)
@@ -82,20 +102,26 @@ struct SnapVertex {
     u32 colour;
 };
 
+// floor(t) for |t| < 2^62, without the library call.
+RASTER_INLINE i64 floorToInt(double t)
+{
+    i64 f = static_cast<i64>(t);  // toward zero
+    return f - static_cast<i64>(static_cast<double>(f) > t);
+}
+
 i64 quantise(double value, double scale, double limit)
 {
     double t = value * scale;
     if (!(t >= -limit)) t = -limit;  // also catches NaN
     if (t > limit) t = limit;
-    return static_cast<i64>(std::floor(t * 256.0 + 0.5));
+    return floorToInt(t * 256.0 + 0.5);
 }
 
 SnapVertex snap(const ClipVertex& c, int texWidth, int texHeight)
 {
     SnapVertex s;
-    s.X = static_cast<i64>(std::floor(c.x * 256.0 + 0.5));
-    s.Y = static_cast<i64>(std::floor(c.y * 256.0 + 0.5));
-    constexpr double kTexLimit = 8388608.0;  // 2^23 texels
+    s.X = floorToInt(c.x * 256.0 + 0.5);
+    s.Y = floorToInt(c.y * 256.0 + 0.5);
     s.U = quantise(c.u, texWidth, kTexLimit);
     s.V = quantise(c.v, texHeight, kTexLimit);
     s.colour = 0;
@@ -104,6 +130,19 @@ SnapVertex snap(const ClipVertex& c, int texWidth, int texHeight)
         ch = std::min(255.0, std::max(0.0, ch));
         s.colour |= static_cast<u32>(ch) << (8 * k);
     }
+    return s;
+}
+
+// snap(toClip(v)) for a vertex inside the guard band: its colour channels
+// are whole numbers already, so the colour is the vertex's own.
+SnapVertex snapVertex(const RasterVertex& v, int texWidth, int texHeight)
+{
+    SnapVertex s;
+    s.X = floorToInt(static_cast<double>(v.x) * 256.0 + 0.5);
+    s.Y = floorToInt(static_cast<double>(v.y) * 256.0 + 0.5);
+    s.U = quantise(v.u, texWidth, kTexLimit);
+    s.V = quantise(v.v, texHeight, kTexLimit);
+    s.colour = v.diffuse;
     return s;
 }
 
@@ -161,21 +200,23 @@ struct Triangle {
 };
 
 // False when the triangle is degenerate or culled.
-bool setUp(SnapVertex a, SnapVertex b, SnapVertex c, RasterCull cull, Triangle& t)
+// The vertices come by reference: copies of them passed by value cost more
+// than the rest of a small draw's set-up.
+bool setUp(const SnapVertex& a, const SnapVertex& b0, const SnapVertex& c0, RasterCull cull, Triangle& t)
 {
-    i64 area2 = (b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X);
+    i64 area2 = (b0.X - a.X) * (c0.Y - a.Y) - (b0.Y - a.Y) * (c0.X - a.X);
     if (area2 == 0) return false;
     if (cull == RasterCull::Clockwise && area2 > 0) return false;
     if (cull == RasterCull::CounterClockwise && area2 < 0) return false;
-    if (area2 < 0) {
-        std::swap(b, c);
-        area2 = -area2;
-    }
-    const SnapVertex p[3] = {a, b, c};
+    const bool swapped = area2 < 0;
+    if (swapped) area2 = -area2;
+    const SnapVertex& b = swapped ? c0 : b0;
+    const SnapVertex& c = swapped ? b0 : c0;
+    const SnapVertex* const p[3] = {&a, &b, &c};
     t.area2 = area2;
     for (int k = 0; k < 3; ++k) {
-        const SnapVertex& s = p[k];
-        const SnapVertex& e = p[(k + 1) % 3];
+        const SnapVertex& s = *p[k];
+        const SnapVertex& e = *p[(k + 1) % 3];
         i64 dx = e.X - s.X;
         i64 dy = e.Y - s.Y;
         t.ea[k] = -dy * 256;
@@ -192,7 +233,7 @@ bool setUp(SnapVertex a, SnapVertex b, SnapVertex c, RasterCull cull, Triangle& 
     t.u = Plane();
     t.v = Plane();
     for (int k = 0; k < 3; ++k) {
-        const SnapVertex& o = p[(k + 2) % 3];
+        const SnapVertex& o = *p[(k + 2) % 3];
         t.u.a += static_cast<i128>(o.U) * t.ea[k];
         t.u.b += static_cast<i128>(o.U) * t.eb[k];
         t.u.c += static_cast<i128>(o.U) * t.ec[k];
@@ -210,7 +251,7 @@ bool setUp(SnapVertex a, SnapVertex b, SnapVertex c, RasterCull cull, Triangle& 
             Plane& q = t.col[ch];
             q = Plane();
             for (int k = 0; k < 3; ++k) {
-                i64 value = (p[(k + 2) % 3].colour >> (8 * ch)) & 0xFF;
+                i64 value = (p[(k + 2) % 3]->colour >> (8 * ch)) & 0xFF;
                 q.a += static_cast<i128>(2 * value) * t.ea[k];
                 q.b += static_cast<i128>(2 * value) * t.eb[k];
                 q.c += static_cast<i128>(2 * value) * t.ec[k];
@@ -533,7 +574,25 @@ RASTER_INLINE void overSpan(u32* __restrict dst, const u32* __restrict src, int 
 #pragma omp simd
         for (int j = 0; j < kBlock; ++j) dst[i + j] = over(shadeTexel<K>(src[i + j], m, k), dst[i + j]);
     }
-    for (; i < n; ++i) dst[i] = over(shadeTexel<K>(src[i], m, k), dst[i]);
+    // The last pixels, fewer than a block (a glyph's row ends in one), are
+    // classified the same way.
+    const int rest = n - i;
+    if (rest == 0) return;
+    u32 all = 0xFFFFFFFFu, any = 0;
+#pragma omp simd reduction(& : all) reduction(| : any)
+    for (int j = 0; j < rest; ++j) {
+        u32 s = shadeTexel<K>(src[i + j], m, k);
+        all &= s;
+        any |= s;
+    }
+    if ((any >> 24) == 0) return;
+    if ((all >> 24) == 0xFF) {
+#pragma omp simd
+        for (int j = 0; j < rest; ++j) dst[i + j] = shadeTexel<K>(src[i + j], m, k);
+        return;
+    }
+#pragma omp simd
+    for (int j = 0; j < rest; ++j) dst[i + j] = over(shadeTexel<K>(src[i + j], m, k), dst[i + j]);
 }
 
 RASTER_INLINE void fillSpan(u32* __restrict dst, int n, u32 s, BlendKind blend)
@@ -721,61 +780,186 @@ void gather(const Context& c, Dda& du, Dda& dv, u32* __restrict out, int n)
     dv = v;
 }
 
-// The texel coordinate along a row, q(k) = q0 + qa k + floor((r0 + ra k) / d)
-// after k steps, with the fraction (r0 + ra k) / d evaluated in double precision.
-// Its error stays below 2^-35 for rows of up to 2^15 pixels, so the floor is
-// exact wherever the fraction is farther than kSlack from an integer; the few
-// pixels closer than that are decided by the exact stepper instead.
-struct RowFraction {
-    i64 q0, qa;
-    double f0, fa;
+// Texel coordinates along a row in 32-bit fixed point, for wrapped
+// power-of-two sizes. With s = 32 - log2(size) fraction bits, a coordinate
+// u(k) = (a (x + k) + b y + c) / d is carried as G(k) = G0 + k Ga, where
+// G0 = floor(2^s u(0)) and Ga = floor(2^s a / d), both exact. Then
+// 0 <= 2^s u(k) - G(k) < k + 1, so floor(u(k)) = floor(G(k) / 2^s) wherever the
+// fraction bits of G(k) are at most 2^s - (k + 1); the top log2(size) bits are
+// the texel modulo the size, which is what wrapping takes, and arithmetic
+// modulo 2^32 keeps them. A chunk holds at most kChunk pixels, so a chunk in
+// which some fraction exceeds 2^s - kChunk - 1 is fetched by the exact stepper
+// instead (about one chunk in 250 for 256-texel tiles).
+struct FixedAxis {
+    int shift = 0;   // s
+    u32 step = 0;    // Ga modulo 2^32
+    u32 ahead = 0;   // about the change of G kPrefetchRows rows down, modulo 2^32
+    u32 mask = 0;    // size - 1
+    u32 limit = 0;   // largest fraction that is decided exactly: 2^s - kChunk - 1
 };
 
-constexpr double kSlack = 1.0 / (1 << 30);
-
-RowFraction rowFraction(const Dda& d)
+int log2Of(int size)
 {
-    return {d.q, d.qa, static_cast<double>(d.r) / static_cast<double>(d.d),
-            static_cast<double>(d.ra) / static_cast<double>(d.d)};
+    int n = 0;
+    while ((1 << n) < size) ++n;
+    return n;
 }
 
-// Texels of pixels [from, from + n) of a row for wrapped power-of-two sizes.
-// False (and nothing fetched) when some coordinate is too close to call.
-RASTER_INLINE bool wrapGatherBody(const u32* __restrict tex, const RowFraction& u, const RowFraction& v, int from,
-                                  int n, u32 mx, u32 my, u32 stride, u32* __restrict out)
+FixedAxis fixedAxis(const Plane& p, const Axis& axis)
 {
-    u32 index[kChunk];
-    int unsure = 0;
-#pragma omp simd reduction(| : unsure)
-    for (int i = 0; i < n; ++i) {
-        int k = from + i;
-        double dk = k;
-        double fu = u.f0 + dk * u.fa;
-        double fv = v.f0 + dk * v.fa;
-        int lu = static_cast<int>(fu - kSlack), hu = static_cast<int>(fu + kSlack);
-        int lv = static_cast<int>(fv - kSlack), hv = static_cast<int>(fv + kSlack);
-        unsure |= static_cast<int>(lu != hu) | static_cast<int>(lv != hv);
-        u32 tu = static_cast<u32>(u.q0) + static_cast<u32>(u.qa) * static_cast<u32>(k) + static_cast<u32>(hu);
-        u32 tv = static_cast<u32>(v.q0) + static_cast<u32>(v.qa) * static_cast<u32>(k) + static_cast<u32>(hv);
-        index[i] = (tv & my) * stride + (tu & mx);
+    FixedAxis f;
+    f.shift = 32 - log2Of(axis.size);
+    f.mask = static_cast<u32>(axis.mask);
+    const i128 scale = static_cast<i128>(1) << f.shift;
+    f.step = static_cast<u32>(static_cast<std::uint64_t>(floorDiv(p.a * scale, static_cast<i128>(p.d))));
+    f.limit = static_cast<u32>((static_cast<std::uint64_t>(1) << f.shift) - kChunk - 1);
+    f.ahead = static_cast<u32>(static_cast<std::uint64_t>(floorDiv(p.b * scale * kPrefetchRows, static_cast<i128>(p.d))));
+    return f;
+}
+
+// G0 from pixel to pixel without a division: with N = a px + b py + c,
+// 2^s N = q d + r exactly, 0 <= r < d (q modulo 2^64, of which G0 is the low
+// 32 bits). Row starts move by a pixel or two from row to row, so the walk
+// steps there; a longer way starts afresh with one division.
+struct FixedWalk {
+    std::uint64_t q = 0, qa = 0, qb = 0;
+    i64 r = 0, ra = 0, rb = 0, d = 1;
+    i64 x = 0, y = 0;
+
+    static void divide(i128 v, i64 d, std::uint64_t& q, i64& r)
+    {
+        const i128 g = floorDiv(v, static_cast<i128>(d));
+        q = static_cast<std::uint64_t>(g);
+        r = static_cast<i64>(v - g * d);
     }
-    if (unsure != 0) return false;
-#pragma omp simd
-    for (int i = 0; i < n; ++i) out[i] = tex[index[i]];
-    return true;
-}
+
+    void start(const Plane& p, int shift, i64 px, i64 py)
+    {
+        const i128 scale = static_cast<i128>(1) << shift;
+        d = p.d;
+        divide((p.a * px + p.b * py + p.c) * scale, d, q, r);
+        divide(p.a * scale, d, qa, ra);
+        divide(p.b * scale, d, qb, rb);
+        x = px;
+        y = py;
+    }
+
+    void restart(const Plane& p, int shift, i64 px, i64 py)
+    {
+        const i128 scale = static_cast<i128>(1) << shift;
+        divide((p.a * px + p.b * py + p.c) * scale, d, q, r);
+        x = px;
+        y = py;
+    }
+
+    RASTER_INLINE void carry()
+    {
+        if (r >= d) {
+            r -= d;
+            ++q;
+        } else if (r < 0) {
+            r += d;
+            --q;
+        }
+    }
+
+    // To (px, py) with py at or below the current row.
+    void moveTo(const Plane& p, int shift, i64 px, i64 py)
+    {
+        constexpr i64 kLongest = 16;
+        const i64 dx = px - x;
+        if (py - y > kLongest || dx > kLongest || dx < -kLongest) {
+            restart(p, shift, px, py);
+            return;
+        }
+        for (; y < py; ++y) {
+            r += rb;
+            q += qb;
+            carry();
+        }
+        for (; x < px; ++x) {
+            r += ra;
+            q += qa;
+            carry();
+        }
+        for (; x > px; --x) {
+            r -= ra;
+            q -= qa;
+            carry();
+        }
+    }
+
+    u32 value() const { return static_cast<u32>(q); }
+};
 
 #ifdef RASTER_AVX2
-__attribute__((target("avx2"))) bool wrapGatherAvx2(const u32* tex, const RowFraction& u, const RowFraction& v,
-                                                    int from, int n, u32 mx, u32 my, u32 stride, u32* out)
+// Texels of n <= kChunk pixels from G0 along both axes; false (and the texels
+// not to be used) when some fraction is too close to call.
+__attribute__((target("avx2"))) bool fixedGatherAvx2(const u32* tex, u32 stride, const FixedAxis& fu, u32 g0u,
+                                                     const FixedAxis& fv, u32 g0v, int n, u32* out)
 {
-    return wrapGatherBody(tex, u, v, from, n, mx, my, stride, out);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i gu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(g0u)),
+                                  _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(fu.step))));
+    __m256i gv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(g0v)),
+                                  _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(fv.step))));
+    const __m256i stepU = _mm256_set1_epi32(static_cast<int>(fu.step * 8u));
+    const __m256i stepV = _mm256_set1_epi32(static_cast<int>(fv.step * 8u));
+    const __m128i shiftU = _mm_cvtsi32_si128(fu.shift);
+    const __m128i shiftV = _mm_cvtsi32_si128(fv.shift);
+    const u32 fracMaskU = static_cast<u32>((static_cast<std::uint64_t>(1) << fu.shift) - 1);
+    const u32 fracMaskV = static_cast<u32>((static_cast<std::uint64_t>(1) << fv.shift) - 1);
+    const __m256i fracU = _mm256_set1_epi32(static_cast<int>(fracMaskU));
+    const __m256i fracV = _mm256_set1_epi32(static_cast<int>(fracMaskV));
+    // Fractions and limits are compared as unsigned: offset both by 2^31.
+    const __m256i bias = _mm256_set1_epi32(static_cast<int>(0x80000000u));
+    const __m256i limitU = _mm256_set1_epi32(static_cast<int>(fu.limit ^ 0x80000000u));
+    const __m256i limitV = _mm256_set1_epi32(static_cast<int>(fv.limit ^ 0x80000000u));
+    const __m256i maskU = _mm256_set1_epi32(static_cast<int>(fu.mask));
+    const __m256i maskV = _mm256_set1_epi32(static_cast<int>(fv.mask));
+    const __m256i rowStride = _mm256_set1_epi32(static_cast<int>(stride));
+    __m256i unsure = _mm256_setzero_si256();
+    const int* base = reinterpret_cast<const int*>(tex);
+    const __m256i aheadU = _mm256_set1_epi32(static_cast<int>(fu.ahead));
+    const __m256i aheadV = _mm256_set1_epi32(static_cast<int>(fv.ahead));
+    for (int i = 0; i < n; i += 8) {
+        {
+            // Where lanes 0 and 4 will read, a few rows down: a hint only.
+            const __m256i pu = _mm256_and_si256(_mm256_srl_epi32(_mm256_add_epi32(gu, aheadU), shiftU), maskU);
+            const __m256i pv = _mm256_and_si256(_mm256_srl_epi32(_mm256_add_epi32(gv, aheadV), shiftV), maskV);
+            const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(pv, rowStride), pu);
+            _mm_prefetch(reinterpret_cast<const char*>(base + _mm256_extract_epi32(at, 0)), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(base + _mm256_extract_epi32(at, 4)), _MM_HINT_T0);
+        }
+        const __m256i au = _mm256_xor_si256(_mm256_and_si256(gu, fracU), bias);
+        const __m256i av = _mm256_xor_si256(_mm256_and_si256(gv, fracV), bias);
+        __m256i wide = _mm256_or_si256(_mm256_cmpgt_epi32(au, limitU), _mm256_cmpgt_epi32(av, limitV));
+        if (n - i < 8) {
+            // Lanes past the end are not looked at.
+            const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
+            wide = _mm256_and_si256(wide, live);
+        }
+        unsure = _mm256_or_si256(unsure, wide);
+        const __m256i tu = _mm256_and_si256(_mm256_srl_epi32(gu, shiftU), maskU);
+        const __m256i tv = _mm256_and_si256(_mm256_srl_epi32(gv, shiftV), maskV);
+        const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(tv, rowStride), tu);
+        const __m256i texels = _mm256_i32gather_epi32(base, index, 4);
+        if (n - i >= 8) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), texels);
+        } else {
+            alignas(32) u32 last[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(last), texels);
+            for (int k = 0; i + k < n; ++k) out[i + k] = last[k];
+        }
+        gu = _mm256_add_epi32(gu, stepU);
+        gv = _mm256_add_epi32(gv, stepV);
+    }
+    return _mm256_testz_si256(unsure, unsure) != 0;
 }
 #endif
 
-
-// Only worth it with AVX2 (double-to-int conversions and 32-bit multiplies in
-// vectors); elsewhere the exact stepper alone is faster.
+// Only worth it with AVX2 (gathers and 32-bit multiplies in vectors);
+// elsewhere the exact stepper alone is faster.
 bool wideGather()
 {
 #ifdef RASTER_AVX2
@@ -783,16 +967,6 @@ bool wideGather()
     return wide && !baselineOnly.load(std::memory_order_relaxed);
 #else
     return false;
-#endif
-}
-
-bool wrapGather(const u32* tex, const RowFraction& u, const RowFraction& v, int from, int n, u32 mx, u32 my,
-                u32 stride, u32* out)
-{
-#ifdef RASTER_AVX2
-    return wrapGatherAvx2(tex, u, v, from, n, mx, my, stride, out);
-#else
-    return wrapGatherBody(tex, u, v, from, n, mx, my, stride, out);
 #endif
 }
 
@@ -813,6 +987,18 @@ void drawTriangle(const Context& c, const Triangle& t)
         shade = makeShade(*c.state, t.colour, textured);
         generic = shade.kind == ShadeKind::Generic;
     }
+#ifdef RASTER_AVX2
+    // Wrapped power-of-two textures take the fixed-point fetch.
+    const bool fixed = !generic && textured && c.ax.mask >= 0 && c.ay.mask >= 0 && wideGather();
+    FixedAxis fu, fv;
+    FixedWalk walkU, walkV;
+    if (fixed) {
+        fu = fixedAxis(t.u, c.ax);
+        fv = fixedAxis(t.v, c.ay);
+        walkU.start(t.u, fu.shift, lo, y0);
+        walkV.start(t.v, fv.shift, lo, y0);
+    }
+#endif
     for (i64 py = y0; py < y1; ++py) {
         int x0, x1;
         if (!rowSpan(t, py, lo, hi, x0, x1)) continue;
@@ -826,17 +1012,20 @@ void drawTriangle(const Context& c, const Triangle& t)
             flatSpan(row + x0, nullptr, x1 - x0, shade.kind, shade.mul, shade.add, c.blend.kind);
             continue;
         }
-        Dda du, dv;
-        du.start(t.u, x0, py);
-        dv.start(t.v, x0, py);
-        if (c.ax.mask >= 0 && c.ay.mask >= 0 && wideGather()) {
-            RowFraction fu = rowFraction(du), fv = rowFraction(dv);
+#ifdef RASTER_AVX2
+        if (fixed) {
             const u32* tex = reinterpret_cast<const u32*>(c.texels);
-            u32 stride = static_cast<u32>(c.texPitch / 4);
+            const u32 stride = static_cast<u32>(c.texPitch / 4);
+            if (py + kPrefetchRows < c.clipY1) {
+                // About the span of the row below, as a hint.
+                const auto* below = reinterpret_cast<const std::uint8_t*>(rowAt(c, static_cast<int>(py) + kPrefetchRows));
+                for (int x = x0 * 4; x < x1 * 4; x += 64) prefetch(below + x);
+            }
             for (int x = x0; x < x1; x += kChunk) {
                 int n = std::min(kChunk, x1 - x);
-                if (!wrapGather(tex, fu, fv, x - x0, n, static_cast<u32>(c.ax.mask), static_cast<u32>(c.ay.mask),
-                                stride, c.source)) {
+                walkU.moveTo(t.u, fu.shift, x, py);
+                walkV.moveTo(t.v, fv.shift, x, py);
+                if (!fixedGatherAvx2(tex, stride, fu, walkU.value(), fv, walkV.value(), n, c.source)) {
                     Dda eu, ev;
                     eu.start(t.u, x, py);
                     ev.start(t.v, x, py);
@@ -846,6 +1035,10 @@ void drawTriangle(const Context& c, const Triangle& t)
             }
             continue;
         }
+#endif
+        Dda du, dv;
+        du.start(t.u, x0, py);
+        dv.start(t.v, x0, py);
         for (int x = x0; x < x1; x += kChunk) {
             int n = std::min(kChunk, x1 - x);
             gather(c, du, dv, c.source, n);
@@ -925,7 +1118,7 @@ bool drawRectangle(const Context& c, const RasterVertex* v, int texWidth, int te
     SnapVertex s[4];
     for (int k = 0; k < 4; ++k) {
         if (!finite(v[k]) || !insideGuard(v[k])) return false;
-        s[k] = snap(toClip(v[k]), texWidth, texHeight);
+        s[k] = snapVertex(v[k], texWidth, texHeight);
     }
     // A parallelogram whose diagonal is v1-v2, with axis-parallel sides.
     if (s[0].X + s[3].X != s[1].X + s[2].X || s[0].Y + s[3].Y != s[1].Y + s[2].Y) return false;
@@ -997,10 +1190,23 @@ bool drawRectangle(const Context& c, const RasterVertex* v, int texWidth, int te
     for (int i = 1; i < w && contiguous; ++i) contiguous = cols[i] == cols[0] + 4 * static_cast<std::ptrdiff_t>(i);
 
     Dda rows = rowStepper(down, y0);
+    // The texel row and the target row kPrefetchRows below are asked for
+    // ahead, a line at a time: picture rows are far apart in memory.
+    Dda rowsAhead = rowStepper(down, y0 + kPrefetchRows);
     for (int py = y0; py < y1; ++py) {
         const std::uint8_t* texRow = c.texels + static_cast<std::ptrdiff_t>(mapTexel(rows.q, downAxis)) * downScale;
         rows.step();
         u32* out = rowAt(c, py) + x0;
+        if (contiguous && py + kPrefetchRows < y1) {
+            const std::uint8_t* next =
+                c.texels + static_cast<std::ptrdiff_t>(mapTexel(rowsAhead.q, downAxis)) * downScale + cols[0];
+            const std::uint8_t* target = reinterpret_cast<const std::uint8_t*>(rowAt(c, py + kPrefetchRows) + x0);
+            for (int b = 0; b < w * 4; b += 64) {
+                prefetch(next + b);
+                prefetch(target + b);
+            }
+        }
+        rowsAhead.step();
         if (contiguous) {
             flatSpan(out, reinterpret_cast<const u32*>(texRow + cols[0]), w, shade.kind, shade.mul, shade.add,
                      c.blend.kind);
@@ -1073,8 +1279,8 @@ void SoftwareRasterizer::drawTriangleStrip(const RasterTarget& target, const Ras
         if (!finite(*v[0]) || !finite(*v[1]) || !finite(*v[2])) continue;
         if (insideGuard(*v[0]) && insideGuard(*v[1]) && insideGuard(*v[2])) {
             Triangle t;
-            if (setUp(snap(toClip(*v[0]), texWidth, texHeight), snap(toClip(*v[1]), texWidth, texHeight),
-                      snap(toClip(*v[2]), texWidth, texHeight), state.cull, t)) {
+            if (setUp(snapVertex(*v[0], texWidth, texHeight), snapVertex(*v[1], texWidth, texHeight),
+                      snapVertex(*v[2], texWidth, texHeight), state.cull, t)) {
                 drawTriangle(c, t);
             }
             continue;

@@ -211,6 +211,45 @@ INSTANTIATE_TEST_SUITE_P(Kernels, RandomQuads, ::testing::Values(false, true),
                              return std::string(testInfo.param ? "Baseline" : "Widest");
                          });
 
+// Turned and sheared mappings whose texel coordinates fall on whole texels at
+// many pixel centres, where a coordinate carried with too little precision
+// would fetch the texel before: every pixel against the reference, both kernels.
+TEST_P(RandomQuads, ShearedMappingsOnTexelEdgesMatchReference)
+{
+    std::mt19937 rng(99);
+    SoftwareRasterizer raster;
+    const int sizes[][2] = {{256, 256}, {64, 16}, {8, 128}};
+    const float slopes[] = {1.0f / 3, -2.0f / 7, 5.0f / 9, 1.15f, -0.87f, 3.0f / 11, 0.5f, -1.0f / 13};
+    int draws = 0;
+    for (const auto& size : sizes) {
+        Pixels texels = randomTexture(rng, size[0], size[1]);
+        platform::RasterTexture texture = texels.texture();
+        for (float across : slopes) {
+            for (float down : slopes) {
+                Pixels target(320, 90);
+                for (auto& p : target.data) p = static_cast<std::uint32_t>(rng()) | 0xFF000000u;
+                Pixels expected = target;
+                RasterState state = layerState();
+                state.addressU = RasterAddress::Wrap;
+                state.addressV = RasterAddress::Wrap;
+                // Texels per pixel: u moves by `across` along a row and by
+                // `down` / 4 down a column, v the other way round.
+                const float w = 300, h = 80, x0 = 3.5f, y0 = 2.5f;
+                const float su = 1.0f / static_cast<float>(size[0]), sv = 1.0f / static_cast<float>(size[1]);
+                auto vertex = [&](float dx, float dy) {
+                    return RasterVertex{x0 + dx, y0 + dy, 0, 1, 0xFFFFFFFFu, (across * dx + down / 4 * dy) * su,
+                                        (down * dx - across / 4 * dy) * sv};
+                };
+                RasterVertex v[4] = {vertex(0, 0), vertex(w, 0), vertex(0, h), vertex(w, h)};
+                raster.drawTriangleStrip(target.target(), &texture, state, v, 2);
+                reference::drawTriangleStrip(expected.target(), &texture, state, v, 2);
+                expectSame(target, expected, draws++);
+                if (HasFailure()) return;
+            }
+        }
+    }
+}
+
 TEST(SoftwareRasterizer, IdentityDrawReproducesEveryTexel)
 {
     std::mt19937 rng(7);

@@ -8,9 +8,10 @@ namespace {
 
 std::atomic<bool> replayEnabled{true};
 
-// A frame larger than this draws as it goes and is no model for the next one.
-constexpr std::size_t kMaxCommands = 1u << 16;
-constexpr std::size_t kMaxVertices = 1u << 20;
+// A frame larger than this (or drawing that never presents) draws as it goes
+// and is no model for the next one.
+constexpr std::size_t kMaxCommands = 8192;
+constexpr std::size_t kMaxVertices = 65536;
 
 // A field added to the state must join the comparison below.
 static_assert(sizeof(RasterState) == 64, "compare every field of the raster state");
@@ -42,7 +43,7 @@ FrameReplay::~FrameReplay() { attach(nullptr); }
 
 void FrameReplay::attach(SoftwareSurface* target)
 {
-    flush();
+    stopDeferring();
     if (target_ != nullptr && target_->observer() == this) target_->setObserver(nullptr);
     target_ = target;
     if (target_ != nullptr) target_->setObserver(this);
@@ -57,12 +58,9 @@ void FrameReplay::attach(SoftwareSurface* target)
 void FrameReplay::clear(DWORD count, const D3DRECT* rects, std::uint32_t value)
 {
     if (target_ == nullptr) return;
+    if (recording_ && current_.commands.size() >= kMaxCommands) stopRecording();
     if (!recording_) {
-        if (count == 0) {
-            target_->deviceFill(0, 0, static_cast<LONG>(target_->width()), static_cast<LONG>(target_->height()), value);
-        } else {
-            for (DWORD i = 0; i < count; ++i) target_->deviceFill(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2, value);
-        }
+        fillNow(count, rects, value);
         return;
     }
     Command c;
@@ -81,8 +79,11 @@ void FrameReplay::draw(SoftwareSurface* texture, const RasterState& state, const
 {
     if (target_ == nullptr) return;
     std::size_t vertexCount = static_cast<std::size_t>(primitiveCount) + 2;
-    if (recording_ && (current_.commands.size() >= kMaxCommands || current_.vertices.size() + vertexCount > kMaxVertices)) {
-        stopRecording();
+    bool full = current_.commands.size() >= kMaxCommands || current_.vertices.size() + vertexCount > kMaxVertices;
+    if (recording_ && full) stopRecording();
+    if (!recording_) {
+        drawNow(texture, state, vertices, primitiveCount);
+        return;
     }
     Command c;
     c.kind = Kind::Draw;
@@ -93,18 +94,6 @@ void FrameReplay::draw(SoftwareSurface* texture, const RasterState& state, const
         c.textureSerial = texture->serial();
         c.textureGeneration = texture->generation();
     }
-    if (!recording_) {
-        RasterTarget t{reinterpret_cast<std::uint8_t*>(target_->devicePixels()), target_->pitch(),
-                       static_cast<int>(target_->width()), static_cast<int>(target_->height())};
-        RasterTexture source;
-        if (texture != nullptr) {
-            source = RasterTexture{reinterpret_cast<const std::uint8_t*>(texture->devicePixels()), texture->pitch(),
-                                   static_cast<int>(texture->width()), static_cast<int>(texture->height())};
-        }
-        rasterizer_.drawTriangleStrip(t, texture != nullptr ? &source : nullptr, state, vertices, primitiveCount);
-        target_->deviceWrote();
-        return;
-    }
     c.first = current_.vertices.size();
     current_.vertices.insert(current_.vertices.end(), vertices, vertices + vertexCount);
     current_.commands.push_back(c);
@@ -114,12 +103,12 @@ void FrameReplay::draw(SoftwareSurface* texture, const RasterState& state, const
 void FrameReplay::admit()
 {
     std::size_t index = current_.commands.size() - 1;
-    if (deferring_ && sameAsBefore(index)) {
+    if (deferring_ && enabled() && sameAsBefore(index)) {
         pin(current_.commands[index].texture);
         waiting_ = index + 1;
         return;
     }
-    flush();
+    stopDeferring();
     execute(current_.commands[index]);
 }
 
@@ -140,42 +129,56 @@ bool FrameReplay::sameAsBefore(std::size_t index) const
                        (a.count + 2) * sizeof(RasterVertex)) == 0;
 }
 
-void FrameReplay::execute(const Command& c)
+void FrameReplay::fillNow(std::size_t count, const D3DRECT* rects, std::uint32_t value)
 {
-    if (c.kind == Kind::Clear) {
-        if (c.count == 0) {
-            target_->deviceFill(0, 0, static_cast<LONG>(target_->width()), static_cast<LONG>(target_->height()),
-                                c.value);
-        } else {
-            for (std::size_t i = 0; i < c.count; ++i) {
-                const D3DRECT& r = current_.rects[c.first + i];
-                target_->deviceFill(r.x1, r.y1, r.x2, r.y2, c.value);
-            }
-        }
+    if (count == 0) {
+        target_->deviceFill(0, 0, static_cast<LONG>(target_->width()), static_cast<LONG>(target_->height()), value);
         return;
     }
+    for (std::size_t i = 0; i < count; ++i) {
+        target_->deviceFill(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2, value);
+    }
+}
+
+void FrameReplay::drawNow(const SoftwareSurface* texture, const RasterState& state, const RasterVertex* vertices,
+                          std::size_t primitiveCount)
+{
     RasterTarget t{reinterpret_cast<std::uint8_t*>(target_->devicePixels()), target_->pitch(),
                    static_cast<int>(target_->width()), static_cast<int>(target_->height())};
     RasterTexture source;
-    const RasterTexture* sourcePointer = nullptr;
-    if (c.texture != nullptr) {
-        source = RasterTexture{reinterpret_cast<const std::uint8_t*>(c.texture->devicePixels()), c.texture->pitch(),
-                               static_cast<int>(c.texture->width()), static_cast<int>(c.texture->height())};
-        sourcePointer = &source;
+    if (texture != nullptr) {
+        source = RasterTexture{reinterpret_cast<const std::uint8_t*>(texture->devicePixels()), texture->pitch(),
+                               static_cast<int>(texture->width()), static_cast<int>(texture->height())};
     }
-    rasterizer_.drawTriangleStrip(t, sourcePointer, c.state, &current_.vertices[c.first],
-                                  static_cast<unsigned>(c.count));
+    rasterizer_.drawTriangleStrip(t, texture != nullptr ? &source : nullptr, state, vertices,
+                                  static_cast<unsigned>(primitiveCount));
     target_->deviceWrote();
+}
+
+void FrameReplay::execute(const Command& c)
+{
+    if (c.kind == Kind::Clear) {
+        fillNow(c.count, c.count == 0 ? nullptr : &current_.rects[c.first], c.value);
+    } else {
+        drawNow(c.texture, c.state, &current_.vertices[c.first], c.count);
+    }
 }
 
 void FrameReplay::flush()
 {
-    if (deferring_) {
+    // Once anything of the frame is drawn, the rest is drawn as it comes.
+    if (deferring_ && waiting_ > 0) {
         deferring_ = false;
         for (std::size_t i = 0; i < waiting_; ++i) execute(current_.commands[i]);
     }
     waiting_ = 0;
     unpinAll();
+}
+
+void FrameReplay::stopDeferring()
+{
+    flush();
+    deferring_ = false;
 }
 
 void FrameReplay::pin(SoftwareSurface* texture)
@@ -199,8 +202,9 @@ void FrameReplay::unpinAll()
 
 void FrameReplay::stopRecording()
 {
-    flush();
+    stopDeferring();
     recording_ = false;
+    current_.reset();
 }
 
 void FrameReplay::spoil()
@@ -214,7 +218,11 @@ void FrameReplay::beforeAccess(SoftwareSurface* surface, bool write)
     // Whoever looks at the target sees the frame so far, drawn; a write leaves
     // the last picture behind, so the rest of the frame draws as it goes. A
     // texture the waiting strips use is drawn from before it changes.
-    if (surface == target_ ? (waiting_ > 0 || write) : write) flush();
+    if (surface == target_ && write) {
+        stopDeferring();
+    } else if (surface == target_ || write) {
+        flush();
+    }
 }
 
 void FrameReplay::endFrame()
@@ -241,7 +249,7 @@ void FrameReplay::endFrame()
     pinned_.reserve(previous_.commands.size());
     recording_ = true;
     heldGeneration_ = target_->generation();
-    deferring_ = previousRepeats_ && enabled();
+    deferring_ = previousRepeats_;
 }
 
 }  // namespace platform

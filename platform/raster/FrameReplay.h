@@ -42,7 +42,7 @@ public:
     void spoil();
     // Ends the frame: draws what is still put off unless the frame repeated the one before.
     void endFrame();
-    // Draws what is put off now.
+    // Draws what is put off now (a frame that has waited draws as it goes from then on).
     void flush();
 
     // Frames drawn, and frames found equal to the one before and not drawn.
@@ -80,6 +80,11 @@ private:
     void admit();
     bool sameAsBefore(std::size_t index) const;
     void execute(const Command& c);
+    void fillNow(std::size_t count, const D3DRECT* rects, std::uint32_t value);
+    void drawNow(const SoftwareSurface* texture, const RasterState& state, const RasterVertex* vertices,
+                 std::size_t primitiveCount);
+    // Draws what waits and puts nothing more off this frame.
+    void stopDeferring();
     void pin(SoftwareSurface* texture);
     void unpinAll();
     // Stops recording this frame (too large, or spoilt): it draws as it goes.

@@ -154,7 +154,8 @@ HRESULT SoftwareDevice::applyParameters(const D3DPRESENT_PARAMETERS& requested)
         backBuffer_ = surface;
     } else {
         replay_.attach(nullptr);
-        backBuffer_->deviceFill(0, 0, static_cast<LONG>(p.BackBufferWidth), static_cast<LONG>(p.BackBufferHeight), 0);
+        backBuffer_->deviceFill(0, 0, static_cast<LONG>(p.BackBufferWidth), static_cast<LONG>(p.BackBufferHeight),
+                                0);
     }
     replay_.attach(backBuffer_);
     shownOn_ = nullptr;
@@ -363,6 +364,7 @@ void resetControls()
         r.presents = 0;
         r.attempts.clear();
     }
+    FrameReplay::setEnabled(true);
     resetAdapterControls();
 }
 

@@ -180,7 +180,8 @@ void setAdapterMode(UINT width, UINT height, UINT refreshRate);
 // MaxStreams reported for a device type (16 until told otherwise; 0 fails the program's gate).
 void setMaxStreams(D3DDEVTYPE type, DWORD streams);
 // Whether devices skip rasterising a frame that repeats the one before (on
-// until told otherwise; benchmarks of the rasteriser and comparisons turn it off).
+// until told otherwise or resetControls; benchmarks of the rasteriser and
+// comparisons turn it off).
 void setFrameReuse(bool on);
 
 void resetControls();

@@ -3,7 +3,7 @@
 # Idempotent: prints nothing and does nothing when everything is present.
 set -eu
 
-PACKAGES="build-essential cmake pkg-config libsdl2-dev libvorbis-dev libpng-dev \
+PACKAGES="build-essential cmake pkg-config libsdl2-dev libx11-dev libvorbis-dev libpng-dev \
 libjpeg62-turbo-dev libgif-dev libfreetype-dev libfontconfig-dev \
 fonts-ipafont-gothic fonts-ipafont-mincho googletest libgtest-dev libgmock-dev \
 libbenchmark-dev xvfb xauth x11-apps xfonts-base espeak-ng"

@@ -50,6 +50,10 @@ public:
     // Waits at most timeoutMs for a desktop event; false at once when there is
     // no desktop to wait on.
     virtual bool waitForEvents(int timeoutMs) = 0;
+    // Waits at most timeoutMs for a desktop event to come, leaving it to the
+    // next pumpEvents; true when one may be there. Without a desktop to wait
+    // on (headless) false at once.
+    virtual bool awaitEvent(int /*timeoutMs*/) { return false; }
     // The desktop's size and refresh rate (0 when unknown); false when the size
     // is unknown (no desktop).
     virtual bool screenMode(int* width, int* height, int* refreshRate) = 0;

@@ -5,6 +5,7 @@
 #include "platform/raster/SoftwareDirect3D.h"
 #include "platform/raster/SoftwareResources.h"
 #include "platform/windows/WindowInternals.h"
+#include "platform/WindowPainting.h"
 #include "platform/WindowServices.h"
 
 #include <mutex>
@@ -17,6 +18,7 @@ struct DeviceRegistry {
     std::mutex lock;
     SoftwareDevice* current = nullptr;
     std::uint64_t presents = 0;
+    std::uint64_t uploads = 0;  // pictures devices handed to a display (never reset)
     std::vector<d3d::CreateAttempt> attempts;
 };
 
@@ -114,6 +116,7 @@ SoftwareDevice::~SoftwareDevice()
     for (SoftwareTexture*& bound : ledger_->boundTextures) bound = nullptr;
     ledger_->boundStream = nullptr;
     ledger_->release();
+    replay_.attach(nullptr);
     if (backBuffer_) backBuffer_->Release();
     windows::internal::setFullscreen(window_, false);
     DeviceRegistry& r = registry();
@@ -146,11 +149,16 @@ HRESULT SoftwareDevice::applyParameters(const D3DPRESENT_PARAMETERS& requested)
         SoftwareSurface* surface = SoftwareSurface::create(p.BackBufferWidth, p.BackBufferHeight, p.BackBufferFormat,
                                                            D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET);
         if (surface == nullptr) return D3DERR_OUTOFVIDEOMEMORY;
+        replay_.attach(nullptr);
         if (backBuffer_) backBuffer_->Release();
         backBuffer_ = surface;
     } else {
-        backBuffer_->fill(0, 0, static_cast<LONG>(p.BackBufferWidth), static_cast<LONG>(p.BackBufferHeight), 0);
+        replay_.attach(nullptr);
+        backBuffer_->deviceFill(0, 0, static_cast<LONG>(p.BackBufferWidth), static_cast<LONG>(p.BackBufferHeight),
+                                0);
     }
+    replay_.attach(backBuffer_);
+    shownOn_ = nullptr;
     parameters_ = p;
     resetDrawingState();
     windows::internal::setFullscreen(window_, !p.Windowed);
@@ -213,17 +221,39 @@ HRESULT SoftwareDevice::Present(const RECT* /*sourceRect*/, const RECT* /*destRe
         lost_ = LostState::Lost;
         lostByFocus_ = true;
     }
-    if (lost_ != LostState::Operational) return D3DERR_DEVICELOST;
+    if (lost_ != LostState::Operational) {
+        replay_.spoil();
+        replay_.endFrame();
+        return D3DERR_DEVICELOST;
+    }
+    replay_.endFrame();
     ++presents_;
+    std::uint64_t uploads = 0;
     {
         DeviceRegistry& r = registry();
         std::lock_guard<std::mutex> guard(r.lock);
         ++r.presents;
+        uploads = r.uploads;
     }
     HWND target = destWindowOverride ? destWindowOverride : window_;
     if (backend::NativeWindow* native = windows::internal::nativeWindow(target)) {
-        native->present(backBuffer_->pixels(), backBuffer_->pitch(), static_cast<int>(backBuffer_->width()),
-                        static_cast<int>(backBuffer_->height()));
+        // The window shows this very picture already when the last picture it
+        // got came from here and the back buffer did not change since.
+        std::uint64_t surfaces = windows::surfacePresents();
+        if (native == shownOn_ && backBuffer_->generation() == shownGeneration_ && uploads == shownStamp_ &&
+            surfaces == shownSurfaces_) {
+            ++uploadsSkipped_;
+        } else {
+            native->present(backBuffer_->devicePixels(), backBuffer_->pitch(), static_cast<int>(backBuffer_->width()),
+                            static_cast<int>(backBuffer_->height()));
+            ++uploads_;
+            DeviceRegistry& r = registry();
+            std::lock_guard<std::mutex> guard(r.lock);
+            shownStamp_ = ++r.uploads;
+            shownOn_ = native;
+            shownGeneration_ = backBuffer_->generation();
+            shownSurfaces_ = surfaces;
+        }
     }
     return D3D_OK;
 }
@@ -280,13 +310,14 @@ HRESULT SoftwareDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3
     if (count > 0 && rects == nullptr) return D3DERR_INVALIDCALL;
     // The unused byte of X8R8G8B8 is written as 0xFF.
     std::uint32_t value = backBuffer_->format() == D3DFMT_X8R8G8B8 ? (color | 0xFF000000u) : color;
-    if (count == 0) {
-        backBuffer_->fill(0, 0, static_cast<LONG>(backBuffer_->width()), static_cast<LONG>(backBuffer_->height()),
-                          value);
-    } else {
-        for (DWORD i = 0; i < count; ++i) backBuffer_->fill(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2, value);
-    }
+    replay_.clear(count, rects, value);
     return D3D_OK;
+}
+
+const RasterCounters& SoftwareDevice::rasterCounters() const
+{
+    replay_.flush();
+    return rasterizer_.counters();
 }
 
 void SoftwareDevice::lose()
@@ -316,6 +347,8 @@ std::uint64_t presentCount()
     return r.presents;
 }
 
+void setFrameReuse(bool on) { FrameReplay::setEnabled(on); }
+
 std::vector<CreateAttempt> createAttempts()
 {
     DeviceRegistry& r = registry();
@@ -331,6 +364,7 @@ void resetControls()
         r.presents = 0;
         r.attempts.clear();
     }
+    FrameReplay::setEnabled(true);
     resetAdapterControls();
 }
 

@@ -10,13 +10,17 @@
 // vertex buffers in memory, image surfaces in system memory, and triangle
 // strips of pre-transformed vertices (format 0x144, stride 28) drawn by the
 // software rasteriser into the back buffer under the render states, texture
-// stage 0 states and viewport set. Reset keeps every resource but sets every
+// stage 0 states and viewport set. A frame that repeats the one before it
+// (FrameReplay) is not rasterised again, and an unchanged back buffer is not
+// shown again; what anyone reads of the back buffer is as if every call had
+// drawn at once. Reset keeps every resource but sets every
 // state, binding and the viewport back to their defaults; it is refused while
 // resources of the default pool exist. Binding a texture or vertex buffer
 // takes no reference; a resource released while bound is unbound.
 #pragma once
 
 #include "platform/Direct3D8.h"
+#include "platform/raster/FrameReplay.h"
 #include "platform/raster/SoftwareRasterizer.h"
 #include "platform/raster/SoftwareSurface.h"
 
@@ -25,6 +29,9 @@
 #include <vector>
 
 namespace platform {
+namespace backend {
+class NativeWindow;
+}
 
 class SoftwareDevice final : public IDirect3DDevice8 {
 public:
@@ -90,7 +97,14 @@ public:
     // that drew (or were skipped on a lost device), and the rasteriser's own.
     std::uint64_t drawCalls() const { return drawCalls_; }
     std::uint64_t primitivesDrawn() const { return primitives_; }
-    const RasterCounters& rasterCounters() const { return rasterizer_.counters(); }
+    // (Draws what waits first.)
+    const RasterCounters& rasterCounters() const;
+    // Frames rasterised, and frames that repeated the one before and were not.
+    std::uint64_t framesDrawn() const { return replay_.framesDrawn(); }
+    std::uint64_t framesRepeated() const { return replay_.framesRepeated(); }
+    // Pictures handed to the window's display, and presents that showed the picture shown already.
+    std::uint64_t pictureUploads() const { return uploads_; }
+    std::uint64_t uploadsSkipped() const { return uploadsSkipped_; }
     void resetDrawCounters();
     // Live resources made by this device (textures, image surfaces, vertex buffers).
     int liveTextures() const;
@@ -136,6 +150,14 @@ private:
     DWORD vertexShader_ = 0;
     std::uint64_t drawCalls_ = 0;
     std::uint64_t primitives_ = 0;
+    // Presentation: the picture the window shows last came from here.
+    mutable FrameReplay replay_{rasterizer_};
+    backend::NativeWindow* shownOn_ = nullptr;
+    std::uint64_t shownGeneration_ = 0;
+    std::uint64_t shownStamp_ = 0;
+    std::uint64_t shownSurfaces_ = 0;
+    std::uint64_t uploads_ = 0;
+    std::uint64_t uploadsSkipped_ = 0;
 };
 
 namespace d3d {
@@ -157,6 +179,10 @@ std::vector<CreateAttempt> createAttempts();
 void setAdapterMode(UINT width, UINT height, UINT refreshRate);
 // MaxStreams reported for a device type (16 until told otherwise; 0 fails the program's gate).
 void setMaxStreams(D3DDEVTYPE type, DWORD streams);
+// Whether devices skip rasterising a frame that repeats the one before (on
+// until told otherwise or resetControls; benchmarks of the rasteriser and
+// comparisons turn it off).
+void setFrameReuse(bool on);
 
 void resetControls();
 

@@ -276,20 +276,14 @@ HRESULT SoftwareDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, U
     if (texture != nullptr && texture->level()->locked()) return D3DERR_INVALIDCALL;
 
     ++drawCalls_;
-    if (lost_ != LostState::Operational || backBuffer_ == nullptr) return D3D_OK;
-    primitives_ += primitiveCount;
-    RasterTarget target{reinterpret_cast<std::uint8_t*>(backBuffer_->pixels()), backBuffer_->pitch(),
-                        static_cast<int>(backBuffer_->width()), static_cast<int>(backBuffer_->height())};
-    RasterTexture source;
-    const RasterTexture* sourcePointer = nullptr;
-    if (texture != nullptr) {
-        SoftwareSurface* level = texture->level();
-        source = RasterTexture{reinterpret_cast<const std::uint8_t*>(level->pixels()), level->pitch(),
-                               static_cast<int>(level->width()), static_cast<int>(level->height())};
-        sourcePointer = &source;
+    if (backBuffer_ == nullptr) return D3D_OK;
+    if (lost_ != LostState::Operational) {
+        replay_.spoil();
+        return D3D_OK;
     }
-    rasterizer_.drawTriangleStrip(target, sourcePointer, raster_,
-                                  reinterpret_cast<const RasterVertex*>(stream->bytes() + first), primitiveCount);
+    primitives_ += primitiveCount;
+    replay_.draw(texture != nullptr ? texture->level() : nullptr, raster_,
+                 reinterpret_cast<const RasterVertex*>(stream->bytes() + first), primitiveCount);
     return D3D_OK;
 }
 

@@ -1,16 +1,31 @@
-// The desktop display over SDL2: every top-level window is an SDL window with
-// a renderer and a streaming texture for the presented picture; SDL events
-// become the Windows messages the program handles (mouse buttons, wheel and
-// movement in canvas coordinates, keys, WM_CLOSE from the title bar, focus).
+// The desktop display over SDL2: every top-level window is an SDL window; SDL
+// events become the Windows messages the program handles (mouse buttons,
+// wheel and movement in canvas coordinates, keys, WM_CLOSE from the title
+// bar, focus).
+//
+// The presented picture is shown one of two ways, chosen once for the process
+// (choosePresenter): with accelerated graphics, through a renderer and a
+// streaming texture that the graphics card scales; without, through the
+// window surface (under X11 an image in shared memory the server copies
+// from), scaled here. A renderer without graphics hardware would be a
+// software OpenGL driver: tens of megabytes and a core's worth of time to
+// show a picture the device has already rasterised.
 #include "platform/sdl/SdlBackEnd.h"
 
 #include "platform/WindowServices.h"
 #include "platform/windows/WindowInternals.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -37,12 +52,17 @@ public:
     bool present(const std::uint32_t* pixels, int pitch, int width, int height) override;
 
     void redraw();
+    // A point of the window (window units) on the canvas, not yet clamped.
+    void windowToCanvas(int wx, int wy, int* x, int* y);
 
     HWND owner = nullptr;
     SDL_Window* window = nullptr;
     Uint32 id = 0;
+    // Shown through a renderer:
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    // Shown through the window surface: the picture at canvas size.
+    SDL_Surface* picture = nullptr;
     int canvasWidth = 0;
     int canvasHeight = 0;
     int textureWidth = 0;
@@ -54,6 +74,10 @@ public:
 
 bool videoUp = false;
 bool videoFailed = false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The X server connection SDL's windows use (null before the first window, or under another driver).
+Display* xDisplay = nullptr;
+#endif
 // Never destroyed: windows are closed by destructors of global objects.
 std::map<Uint32, SdlWindow*>& windowsById = *new std::map<Uint32, SdlWindow*>;
 
@@ -83,6 +107,84 @@ bool startVideo()
     SDL_DisableScreenSaver();
     videoUp = true;
     return true;
+}
+
+// ---- how pictures are shown ------------------------------------------------------
+
+enum class Presenter { Undecided, Renderer, Surface };
+Presenter presenter = Presenter::Undecided;
+
+// A render node of a graphics card (/dev/dri/renderD*) the process may open.
+bool renderNodeUsable()
+{
+    DIR* dir = opendir("/dev/dri");
+    if (dir == nullptr) return false;
+    bool usable = false;
+    while (dirent* e = readdir(dir)) {
+        if (std::strncmp(e->d_name, "renderD", 7) != 0) continue;
+        std::string path = std::string("/dev/dri/") + e->d_name;
+        int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0) {
+            close(fd);
+            usable = true;
+            break;
+        }
+    }
+    closedir(dir);
+    return usable;
+}
+
+// Whether OpenGL in this process would run on graphics hardware. Mesa drives a
+// card only through a render node, and under X11 only when the server offers
+// direct rendering (DRI3 or DRI2; a virtual server such as Xvfb offers
+// neither); otherwise it falls back to a software rasteriser. Asking OpenGL
+// itself would load the driver this is meant to avoid.
+bool hardwareGraphics(SDL_Window* window)
+{
+    if (!renderNodeUsable()) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info)) return false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11) {
+        int opcode = 0, event = 0, error = 0;
+        Display* x = info.info.x11.display;
+        return XQueryExtension(x, "DRI3", &opcode, &event, &error) ||
+               XQueryExtension(x, "DRI2", &opcode, &event, &error);
+    }
+#endif
+    return info.subsystem == SDL_SYSWM_WAYLAND || info.subsystem == SDL_SYSWM_KMSDRM;
+}
+
+// Chosen once, at the first canvas: a render driver named by the user
+// (SDL_RENDER_DRIVER) is used as asked ("software" means the window surface);
+// otherwise the renderer serves only with graphics hardware.
+Presenter choosePresenter(SDL_Window* window)
+{
+    if (presenter != Presenter::Undecided) return presenter;
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (asked != nullptr && *asked != '\0') {
+        presenter = strcasecmp(asked, "software") == 0 ? Presenter::Surface : Presenter::Renderer;
+    } else {
+        presenter = hardwareGraphics(window) ? Presenter::Renderer : Presenter::Surface;
+    }
+    return presenter;
+}
+
+// The canvas scaled into an area with its aspect kept, centred (the rest is black).
+SDL_Rect fitted(int canvasWidth, int canvasHeight, int areaWidth, int areaHeight)
+{
+    if (canvasWidth <= 0 || canvasHeight <= 0 || areaWidth <= 0 || areaHeight <= 0) return SDL_Rect{0, 0, 0, 0};
+    int width = areaWidth, height = areaHeight;
+    // Whichever side limits the scale takes the whole area's side.
+    if (static_cast<long long>(areaWidth) * canvasHeight > static_cast<long long>(areaHeight) * canvasWidth) {
+        width = static_cast<int>((static_cast<long long>(areaHeight) * canvasWidth + canvasHeight / 2) / canvasHeight);
+    } else {
+        height = static_cast<int>((static_cast<long long>(areaWidth) * canvasHeight + canvasWidth / 2) / canvasWidth);
+    }
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    return SDL_Rect{(areaWidth - width) / 2, (areaHeight - height) / 2, width, height};
 }
 
 // ---- keys ------------------------------------------------------------------------
@@ -195,11 +297,54 @@ LPARAM pointParam(int x, int y)
 
 void SdlWindow::redraw()
 {
-    if (renderer == nullptr) return;
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    if (texture != nullptr && hasPicture) SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
+    if (renderer != nullptr) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        if (texture != nullptr && hasPicture) SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+        return;
+    }
+    if (picture == nullptr) return;
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    if (shown == nullptr) return;
+    SDL_Rect area = fitted(canvasWidth, canvasHeight, shown->w, shown->h);
+    bool whole = area.x == 0 && area.y == 0 && area.w == shown->w && area.h == shown->h;
+    if (!hasPicture || !whole) SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
+    if (hasPicture) {
+        if (area.w == canvasWidth && area.h == canvasHeight) {
+            SDL_BlitSurface(picture, nullptr, shown, &area);
+        } else if (shown->format->format == picture->format->format) {
+            SDL_SoftStretchLinear(picture, nullptr, shown, &area);
+        } else {
+            SDL_BlitScaled(picture, nullptr, shown, &area);
+        }
+    }
+    SDL_UpdateWindowSurface(window);
+}
+
+void SdlWindow::windowToCanvas(int wx, int wy, int* x, int* y)
+{
+    if (renderer != nullptr) {
+        float lx = 0, ly = 0;
+        SDL_RenderWindowToLogical(renderer, wx, wy, &lx, &ly);
+        *x = static_cast<int>(lx);
+        *y = static_cast<int>(ly);
+        return;
+    }
+    *x = wx;
+    *y = wy;
+    if (picture == nullptr) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    SDL_Rect area = fitted(canvasWidth, canvasHeight, width, height);
+    if (area.w <= 0 || area.h <= 0) return;
+    // Floor division: a point left of or above the picture stays outside it.
+    auto scale = [](int v, int from, int size, int to) {
+        long long n = static_cast<long long>(v - from) * to;
+        return static_cast<int>(n >= 0 ? n / size : -((-n + size - 1) / size));
+    };
+    *x = scale(wx, area.x, area.w, canvasWidth);
+    *y = scale(wy, area.y, area.h, canvasHeight);
 }
 
 void translate(const SDL_Event& e)
@@ -220,6 +365,7 @@ void translate(const SDL_Event& e)
             platform::windows::internal::focusChanged(w->owner, false);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
             w->redraw();
             break;
         default:
@@ -249,7 +395,9 @@ void translate(const SDL_Event& e)
     case SDL_MOUSEMOTION: {
         SdlWindow* w = byId(e.motion.windowID);
         if (w == nullptr || e.motion.which == SDL_TOUCH_MOUSEID) return;
+        // A renderer maps the pointer to the canvas itself.
         int x = e.motion.x, y = e.motion.y;
+        if (w->renderer == nullptr) w->windowToCanvas(e.motion.x, e.motion.y, &x, &y);
         clampToCanvas(w, &x, &y);
         w->lastX = x;
         w->lastY = y;
@@ -267,6 +415,7 @@ void translate(const SDL_Event& e)
         if (e.button.button == SDL_BUTTON_MIDDLE) message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
         if (message == 0) return;
         int x = e.button.x, y = e.button.y;
+        if (w->renderer == nullptr) w->windowToCanvas(e.button.x, e.button.y, &x, &y);
         clampToCanvas(w, &x, &y);
         w->lastX = x;
         w->lastY = y;
@@ -279,13 +428,10 @@ void translate(const SDL_Event& e)
         int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
         int delta = std::clamp(steps * WHEEL_DELTA, -32768, 32767);
         int x = w->lastX, y = w->lastY;
-        if (w->renderer != nullptr) {
+        if (w->renderer != nullptr || w->picture != nullptr) {
             int wx = 0, wy = 0;
             SDL_GetMouseState(&wx, &wy);
-            float lx = 0, ly = 0;
-            SDL_RenderWindowToLogical(w->renderer, wx, wy, &lx, &ly);
-            x = static_cast<int>(lx);
-            y = static_cast<int>(ly);
+            w->windowToCanvas(wx, wy, &x, &y);
             clampToCanvas(w, &x, &y);
         }
         WPARAM wParam = MAKELONG(static_cast<WORD>(mouseKeys(SDL_GetMouseState(nullptr, nullptr))),
@@ -309,6 +455,7 @@ void translate(const SDL_Event& e)
 SdlWindow::~SdlWindow()
 {
     windowsById.erase(id);
+    if (picture) SDL_FreeSurface(picture);
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
@@ -361,6 +508,21 @@ void SdlWindow::setFullscreen(bool on)
 bool SdlWindow::attachCanvas(int width, int height)
 {
     if (width <= 0 || height <= 0) return false;
+    if (renderer == nullptr && choosePresenter(window) == Presenter::Surface) {
+        if (picture == nullptr || picture->w != width || picture->h != height) {
+            if (picture) SDL_FreeSurface(picture);
+            picture = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+            if (picture == nullptr) {
+                std::fprintf(stderr, "dresmul: cannot make the canvas (%s)\n", SDL_GetError());
+                return false;
+            }
+            hasPicture = false;
+        }
+        canvasWidth = width;
+        canvasHeight = height;
+        redraw();
+        return true;
+    }
     if (renderer == nullptr) {
         renderer = SDL_CreateRenderer(window, -1, 0);
         if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -391,6 +553,20 @@ bool SdlWindow::attachCanvas(int width, int height)
 bool SdlWindow::present(const std::uint32_t* pixels, int pitch, int width, int height)
 {
     if (pixels == nullptr) return false;
+    if (picture != nullptr || (renderer == nullptr && choosePresenter(window) == Presenter::Surface)) {
+        if (picture == nullptr || picture->w != width || picture->h != height) {
+            if (!attachCanvas(width, height)) return false;
+        }
+        const auto* from = reinterpret_cast<const std::uint8_t*>(pixels);
+        auto* to = static_cast<std::uint8_t*>(picture->pixels);
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(to + static_cast<size_t>(y) * picture->pitch, from + static_cast<size_t>(y) * pitch,
+                        static_cast<size_t>(width) * 4);
+        }
+        hasPicture = true;
+        redraw();
+        return true;
+    }
     if (texture == nullptr || textureWidth != width || textureHeight != height) {
         if (!attachCanvas(width, height)) return false;
     }
@@ -416,6 +592,13 @@ public:
         }
         auto* w = new SdlWindow(owner, window);
         windowsById[w->id] = w;
+#if defined(SDL_VIDEO_DRIVER_X11)
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (xDisplay == nullptr && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+            xDisplay = info.info.x11.display;
+        }
+#endif
         return w;
     }
 
@@ -438,6 +621,26 @@ public:
         }
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, timeoutMs) == 1) translate(e);
+        return true;
+    }
+
+    bool awaitEvent(int timeoutMs) override
+    {
+        if (!videoUp) return false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (xDisplay != nullptr) {
+            // Under X11 the wait is a poll of the server connection (SDL's own
+            // wait pumps every event source twice around it). Events already
+            // read into the connection's queue do not wait.
+            if (XEventsQueued(xDisplay, QueuedAlready) > 0) return true;
+            XFlush(xDisplay);
+            pollfd connection{ConnectionNumber(xDisplay), POLLIN, 0};
+            return poll(&connection, 1, timeoutMs) != 0;
+        }
+#endif
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, timeoutMs) != 1) return false;
+        translate(e);
         return true;
     }
 
@@ -476,6 +679,9 @@ void setHints()
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        // The window surface stays a surface: SDL would otherwise back it with
+        // a renderer of its own choosing (an OpenGL one, software or not).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     });
 }
 

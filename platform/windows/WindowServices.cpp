@@ -30,6 +30,8 @@
 namespace {
 
 // Fixed frame metrics, so that a client area set through them keeps its size.
+// How long an empty PeekMessageA waits for a desktop event.
+constexpr int kPeekWaitMs = 1;
 constexpr int kBorder = 1;
 constexpr int kDialogFrame = 3;
 constexpr int kEdge = 2;
@@ -1123,7 +1125,12 @@ BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT re
     if (msg == nullptr) return FALSE;
     bool take = (remove & PM_REMOVE) != 0;
     if (takeMessage(msg, window, filterMin, filterMax, take)) return TRUE;
-    if (platform::backend::display().idle() && takeMessage(msg, window, filterMin, filterMax, take)) return TRUE;
+    platform::backend::Display& display = platform::backend::display();
+    if (display.idle() && takeMessage(msg, window, filterMin, filterMax, take)) return TRUE;
+    // An empty queue on the desktop waits a little for the next event before
+    // it answers, so a loop polling for messages between frames sleeps instead
+    // of spinning; a millisecond keeps the frames on time. Headless answers at once.
+    if (display.awaitEvent(kPeekWaitMs) && takeMessage(msg, window, filterMin, filterMax, take)) return TRUE;
     return FALSE;
 }
 

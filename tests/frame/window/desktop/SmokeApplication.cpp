@@ -19,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 namespace {
@@ -45,20 +46,32 @@ public:
             std::printf("MOUSE %d %d\n", LOWORD(lParam), HIWORD(lParam));
             std::fflush(stdout);
         }
-        if (message == WM_KEYDOWN && wParam == 'W') {
-            wide = !wide;
+        if (message == WM_KEYDOWN && (wParam == 'W' || wParam == 'H')) {
+            std::string asked = wParam == 'W' ? "wide" : "half";
+            std::string next = mode == asked ? "normal" : asked;
             RECT r{};
             GetWindowRect(hwnd, &r);
-            if (wide) normalLeft = r.left;
-            SetWindowPos(hwnd, HWND_NOTOPMOST, wide ? 0 : normalLeft, r.top, (wide ? 1000 : 800) + 6, 625, 0);
-            clearColor = wide ? D3DCOLOR_XRGB(0x20, 0x40, 0x60) : D3DCOLOR_XRGB(0, 0, 0);
-            std::printf("MODE %s\n", wide ? "wide" : "normal");
+            if (mode == "normal") normalLeft = r.left;
+            int width = 800, height = 600;
+            clearColor = D3DCOLOR_XRGB(0, 0, 0);
+            if (next == "wide") {
+                width = 1000;
+                clearColor = D3DCOLOR_XRGB(0x20, 0x40, 0x60);
+            } else if (next == "half") {
+                width = 400;
+                height = 300;
+                clearColor = D3DCOLOR_XRGB(0x60, 0x40, 0x20);
+            }
+            SetWindowPos(hwnd, HWND_NOTOPMOST, next == "wide" ? 0 : normalLeft, r.top, width + 6,
+                         height + 25, 0);
+            mode = next;
+            std::printf("MODE %s\n", mode.c_str());
             std::fflush(stdout);
         }
         return TestApplication::handleMessage(hwnd, message, wParam, lParam);
     }
 
-    bool wide = false;
+    std::string mode = "normal";
     LONG normalLeft = 0;
 };
 

@@ -5,7 +5,9 @@
 # (xwd) must show it black on the white screen, and a click must arrive in
 # client coordinates. Widened to a 1000 x 600 client area, the canvas must
 # sit between two black bars of 100 pixels, with clicks mapped back to canvas
-# pixels. A close request from "the window manager" must bring up the
+# pixels. Made 400 x 300, the canvas must fill it at half size, with clicks
+# mapped back. No OpenGL driver may be loaded to show the pictures (there is
+# no graphics hardware under Xvfb). A close request from "the window manager" must bring up the
 # question "終了しますか？" captioned "終了確認" (second screenshot); Enter
 # answers Yes and the program must end with status 0. A second run is ended
 # by SIGTERM while its question is open: it must end at once with status 0.
@@ -40,6 +42,11 @@ until grep -q READY "$out/app.log" 2>/dev/null; do
     sleep 0.1
 done
 geometry=$(timeout 10 "$helper" wait "$title" 5) || fail "no window titled \"$title\""
+# The pictures go to the window surface, not through a software OpenGL driver.
+if grep -E 'llvmpipe|swrast|libGLX_mesa|libLLVM|_dri\.so' /proc/"$pid"/maps >"$out/gl.maps" 2>/dev/null; then
+    fail "an OpenGL driver is loaded: $(head -1 "$out/gl.maps")"
+fi
+echo "no OpenGL driver loaded" >>"$out/result"
 set -- $geometry
 echo "window at $1,$2 size $3x$4" >>"$out/result"
 [ "$3" = 800 ] && [ "$4" = 600 ] || fail "the client area is $3x$4, not 800x600"
@@ -82,6 +89,22 @@ expect_line "MOUSE 400 300"
 timeout 10 "$helper" click "$title" 50 10 || fail "could not click"
 expect_line "MOUSE 0 10"
 timeout 10 "$helper" key "$title" w || fail "could not send a key"
+expect_line "MODE normal"
+
+# Half the size: the canvas is scaled down to fill the client area.
+timeout 10 "$helper" key "$title" h || fail "could not send a key"
+expect_line "MODE half"
+sleep 0.5
+half=$(timeout 10 "$helper" wait "$title" 5) || fail "the window went away"
+set -- $half
+[ "$3" = 400 ] && [ "$4" = 300 ] || fail "the half client area is $3x$4, not 400x300"
+xwd -root -silent >"$out/half.xwd" || fail "xwd failed"
+timeout 10 "$helper" png "$out/half.xwd" "$out/half.png"
+timeout 10 "$helper" fill "$out/half.xwd" "$1" "$2" 400 300 604020 >>"$out/result" ||
+    fail "the scaled canvas does not fill the window: $(tail -1 "$out/result")"
+timeout 10 "$helper" click "$title" 100 50 || fail "could not click"
+expect_line "MOUSE 200 100"
+timeout 10 "$helper" key "$title" h || fail "could not send a key"
 expect_line "MODE normal"
 
 # Close request from the title bar; the question box appears.
@@ -131,5 +154,5 @@ grep -q "^EXIT 0$" "$out/app.log" || fail "the program did not finish normally a
 echo "SIGTERM with the question open ended the program with status 0" >>"$out/result"
 pid=""
 
-echo "PASSED: window black, clicks mapped, question asked, Yes ended the program with status 0; SIGTERM ends it" | tee -a "$out/result"
+echo "PASSED: window black, no OpenGL driver, clicks mapped, wide and half sizes shown, question asked, Yes ended the program with status 0; SIGTERM ends it" | tee -a "$out/result"
 exit 0

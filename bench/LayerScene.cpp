@@ -106,6 +106,8 @@ public:
     LayerScene()
     {
         platform::setHeadless(true);
+        // Every frame is drawn, though it repeats the one before.
+        platform::d3d::setFrameReuse(false);
         directory_ = (std::filesystem::temp_directory_path() / "layer-bench-XXXXXX").string();
         if (::mkdtemp(directory_.data()) == nullptr) return;
         const std::string d = directory_ + "/";

@@ -21,6 +21,7 @@
 #include "graphics/TextureManager.h"
 #include "graphics/TiledTexture.h"
 #include "platform/Headless.h"
+#include "platform/raster/SoftwareDevice.h"
 #include "platform/WindowServices.h"
 #include "tools/support/HeadlessDevice.h"
 
@@ -51,6 +52,8 @@ struct Scaling {
     bool open()
     {
         platform::setHeadless(true);
+        // Every frame is drawn, though it repeats the one before.
+        platform::d3d::setFrameReuse(false);
         toolsupport::registerWindowClass("benchScaling");
         window = toolsupport::createWindow("benchScaling", "bench", true);
         if (window == nullptr || FAILED(toolsupport::createDevice(window, &direct3D, &device))) return false;

@@ -261,6 +261,8 @@ struct DeviceScene {
     {
         Scene& sc = scene();
         platform::setHeadless(true);
+        // Every frame is drawn, though it repeats the one before.
+        platform::d3d::setFrameReuse(false);
         toolsupport::registerWindowClass("benchScene");
         window = toolsupport::createWindow("benchScene", "bench", true);
         if (window == nullptr || FAILED(toolsupport::createDevice(window, &direct3D, &device))) return false;

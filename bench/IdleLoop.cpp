@@ -17,6 +17,7 @@
 //   interval_p99   its 99th percentile
 // The headless run needs no display; the desktop run needs one (xvfb-run).
 #include "frame/Direct3DApplication.h"
+#include "graphics/TextureManager.h"
 #include "platform/Headless.h"
 
 #include <benchmark/benchmark.h>
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -89,6 +91,7 @@ public:
         if (vertices_) vertices_->Release();
         background_ = button_ = nullptr;
         vertices_ = nullptr;
+        states_.reset();
         return Direct3DApplication::onExit();
     }
     int updateFrame() override
@@ -142,6 +145,7 @@ private:
             FAILED(device->CreateVertexBuffer(4 * sizeof(Vertex), 0, kVertexFormat, D3DPOOL_MANAGED, &vertices_))) {
             return false;
         }
+        states_ = std::make_unique<TextureManager>(device, 800, 600);
         return fill(background_, 1024, 1024, false) && fill(button_, 128, 64, true);
     }
 
@@ -165,16 +169,8 @@ private:
     {
         device->SetVertexShader(kVertexFormat);
         device->SetStreamSource(0, vertices_, sizeof(Vertex));
-        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-        device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-        device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-        device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+        // The game's states for layer drawing, as its texture manager sets them.
+        states_->setUpRenderStates();
         quad(background_, 0.0f, 0.0f, 800.0f, 600.0f, 800.0f / 1024.0f, 600.0f / 1024.0f, 0xFFFFFFFFu);
         for (int b = 0; b < 8; ++b) {
             quad(button_, 330.0f, 250.0f + 37.0f * static_cast<float>(b), 128.0f, 32.0f, 1.0f, 0.5f,
@@ -189,6 +185,7 @@ private:
     IDirect3DTexture8* background_ = nullptr;
     IDirect3DTexture8* button_ = nullptr;
     IDirect3DVertexBuffer8* vertices_ = nullptr;
+    std::unique_ptr<TextureManager> states_;
 };
 
 void runIdleLoop(benchmark::State& state, bool headless, bool scene)

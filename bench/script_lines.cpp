@@ -9,16 +9,13 @@
 //   bench_script_lines [runs]   runs per figure (9 by default)
 //
 // Run a Release build.
-#include "frame/InputManager.h"
-#include "game/SystemMotions.h"
-#include "graphics/LayerSet.h"
-#include "graphics/MotionTrackList.h"
 #include "platform/Headless.h"
 #include "platform/WindowServices.h"
 #include "script/GameSession.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptInterpreter.h"
 #include "script/VariableStore.h"
+#include "tools/driver/ScriptSession.h"
 #include "tools/support/HeadlessDevice.h"
 
 #include <unistd.h>
@@ -100,15 +97,7 @@ struct Bench {
         window = toolsupport::createWindow("benchScript", "bench", true);
         if (window == nullptr || FAILED(toolsupport::createDevice(window, &direct3D, &device))) return false;
         GameSession::setCurrent(&session);
-        session.variables = new VariableStore;
-        session.motionTracks = new MotionTrackList;
-        defineSystemMotions(*session.motionTracks);
-        session.input = new InputManager(window);
-        session.gameLayers = new LayerSet(device, 800, 600, &session.mouse, 0);
-        session.interfaceLayers = new LayerSet(device, 800, 600, &session.mouse, 0);
-        for (int i = 0; i < 10; ++i)
-            session.interfaceLayers->createImageLayer(("bar" + std::to_string(i)).c_str(), 32, 32);
-        session.systemData.setSettingDefaults();
+        gamedriver::openScriptSession(session, window, device);
         return true;
     }
 
@@ -140,15 +129,7 @@ struct Bench {
     ~Bench()
     {
         GameSession::setCurrent(nullptr);
-        delete session.gameLayers;
-        delete session.interfaceLayers;
-        delete session.input;
-        delete session.motionTracks;
-        delete session.variables;
-        session.gameLayers = session.interfaceLayers = nullptr;
-        session.input = nullptr;
-        session.motionTracks = nullptr;
-        session.variables = nullptr;
+        gamedriver::closeScriptSession(session);
         if (device != nullptr) device->Release();
         if (direct3D != nullptr) direct3D->Release();
         if (window != nullptr) DestroyWindow(window);

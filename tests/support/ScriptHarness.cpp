@@ -1,19 +1,14 @@
 #include "tests/support/ScriptHarness.h"
 
-#include "frame/InputManager.h"
 #include "frame/ShiftJisText.h"
-#include "game/SystemMotions.h"
-#include "graphics/LayerSet.h"
-#include "graphics/MotionTrackList.h"
 #include "platform/WindowServices.h"
 #include "script/ScriptCommand.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptInterpreter.h"
 #include "script/ScriptLine.h"
-#include "script/VariableStore.h"
 #include "tests/support/HeadlessDevice.h"
+#include "tools/driver/ScriptSession.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace testsupport {
@@ -28,40 +23,12 @@ void ScriptHarness::SetUp()
     ASSERT_NO_FATAL_FAILURE(createTestWindow("dresmulScriptHarness", "script harness", &window_));
     ASSERT_NO_FATAL_FAILURE(createHeadlessDevice(window_, &direct3D_, &device_));
 
-    GameSession& s = *session_;
-    s.variables = new VariableStore;
-    s.motionTracks = new MotionTrackList;
-    defineSystemMotions(*s.motionTracks);
-    s.input = new InputManager(window_);
-    s.gameLayers = new LayerSet(device_, 800, 600, &s.mouse, 0);
-    s.interfaceLayers = new LayerSet(device_, 800, 600, &s.mouse, 0);
-    for (int i = 0; i < kInterfaceLayers; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "bar%d", i);
-        s.interfaceLayers->createImageLayer(name, 32, 32);
-    }
-    std::memset(&s.gameState, 0, sizeof s.gameState);
-    std::memset(&s.systemData, 0, sizeof s.systemData);
-    s.systemData.setSettingDefaults();
+    gamedriver::openScriptSession(*session_, window_, device_);
 }
 
 void ScriptHarness::TearDown()
 {
-    if (session_) {
-        GameSession& s = *session_;
-        for (ScriptContext* context : s.scriptStack) delete context;
-        s.scriptStack.clear();
-        delete s.gameLayers;
-        delete s.interfaceLayers;
-        delete s.input;
-        delete s.motionTracks;
-        delete s.variables;
-        s.gameLayers = nullptr;
-        s.interfaceLayers = nullptr;
-        s.input = nullptr;
-        s.motionTracks = nullptr;
-        s.variables = nullptr;
-    }
+    if (session_) gamedriver::closeScriptSession(*session_);
     if (device_ != nullptr) device_->Release();
     if (direct3D_ != nullptr) direct3D_->Release();
     if (window_ != nullptr) DestroyWindow(window_);

@@ -13,6 +13,7 @@
 #include "script/ScriptError.h"
 #include "tests/support/ScratchDirectory.h"
 #include "tests/support/WindowFixture.h"
+#include "tools/driver/ScriptSession.h"
 
 #include <initializer_list>
 #include <memory>
@@ -29,7 +30,7 @@ public:
 protected:
     // The script file a context reads unless a test names another.
     static constexpr const char* kScriptPath = "data/scp/test.txt";
-    static constexpr int kInterfaceLayers = 10;
+    static constexpr int kInterfaceLayers = gamedriver::kScriptSessionBarLayers;
 
     void SetUp() override;
     void TearDown() override;

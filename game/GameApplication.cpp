@@ -353,6 +353,7 @@ void GameApplication::drawStamps(const char* name, LayerSet* room, int page,
         attachTrack(*placeholder, unlocked ? "sysHide_0ms" : "sysShow_0ms");
         placeholder->X = thumbnailLeft(i);
         placeholder->Y = thumbnailTop(i);
+        placeholder->wake();
         placeholder->update();
         if (drawObserver != nullptr) drawObserver->stampDrawn(name, *placeholder);
         placeholder->draw();

@@ -77,6 +77,7 @@ void place(ImageLayer& layer, double x, double y)
 {
     layer.X = x;
     layer.Y = y;
+    layer.wake();
 }
 
 void pointAt(GameApplication& game, double x, double y)

@@ -51,6 +51,7 @@ public:
             layer->Y = bar.y;
             layer->hitWidth = bar.width;
             layer->hitHeight = bar.height;
+            layer->wake();
         }
         start(game, game.haremStart == 1 ? "data/scp/AppAccess2.txt" : "data/scp/AppAccess.txt");
         game.messageHidden = 0;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -156,6 +157,101 @@ constexpr std::array<KeyRule, MOTION_PARAMETER_COUNT> makeKeyRules()
 
 constexpr std::array<KeyRule, MOTION_PARAMETER_COUNT> kKeyRules = makeKeyRules();
 
+// The quantities of the step-time integration, in the order it moves them
+// (index = settled flag): each moves by its rate and is held within its
+// bounds. A position moves before its velocity, by the velocity of the
+// frame before.
+struct Quantity {
+    Member value;
+    Member rate;
+    Member low;
+    Member high;
+};
+
+constexpr std::array<Quantity, MotionObject::kSettledCount> kQuantities = {{
+    {&MotionObject::X, &MotionObject::VX, &MotionObject::XMIN, &MotionObject::XMAX},
+    {&MotionObject::Y, &MotionObject::VY, &MotionObject::YMIN, &MotionObject::YMAX},
+    {&MotionObject::Z, &MotionObject::VZ, &MotionObject::ZMIN, &MotionObject::ZMAX},
+    {&MotionObject::VX, &MotionObject::AX, &MotionObject::VXMIN, &MotionObject::VXMAX},
+    {&MotionObject::VY, &MotionObject::AY, &MotionObject::VYMIN, &MotionObject::VYMAX},
+    {&MotionObject::VZ, &MotionObject::AZ, &MotionObject::VZMIN, &MotionObject::VZMAX},
+    {&MotionObject::W, &MotionObject::VW, &MotionObject::WMIN, &MotionObject::WMAX},
+    {&MotionObject::H, &MotionObject::VH, &MotionObject::HMIN, &MotionObject::HMAX},
+    {&MotionObject::VW, &MotionObject::AW, &MotionObject::VWMIN, &MotionObject::VWMAX},
+    {&MotionObject::VH, &MotionObject::AH, &MotionObject::VHMIN, &MotionObject::VHMAX},
+    {&MotionObject::SX, &MotionObject::VSX, &MotionObject::SXMIN, &MotionObject::SXMAX},
+    {&MotionObject::SY, &MotionObject::VSY, &MotionObject::SYMIN, &MotionObject::SYMAX},
+    {&MotionObject::VSX, &MotionObject::ASX, &MotionObject::VSXMIN, &MotionObject::VSXMAX},
+    {&MotionObject::VSY, &MotionObject::ASY, &MotionObject::VSYMIN, &MotionObject::VSYMAX},
+    {&MotionObject::T, &MotionObject::VT, &MotionObject::TMIN, &MotionObject::TMAX},
+    {&MotionObject::VT, &MotionObject::AT, &MotionObject::VTMIN, &MotionObject::VTMAX},
+    {&MotionObject::A, &MotionObject::VA, &MotionObject::AMIN, &MotionObject::AMAX},
+    {&MotionObject::R, &MotionObject::VR, &MotionObject::RMIN, &MotionObject::RMAX},
+    {&MotionObject::G, &MotionObject::VG, &MotionObject::GMIN, &MotionObject::GMAX},
+    {&MotionObject::B, &MotionObject::VB, &MotionObject::BMIN, &MotionObject::BMAX},
+    {&MotionObject::VA, &MotionObject::AA, &MotionObject::VAMIN, &MotionObject::VAMAX},
+    {&MotionObject::VR, &MotionObject::AR, &MotionObject::VRMIN, &MotionObject::VRMAX},
+    {&MotionObject::VG, &MotionObject::AG, &MotionObject::VGMIN, &MotionObject::VGMAX},
+    {&MotionObject::VB, &MotionObject::AB, &MotionObject::VBMIN, &MotionObject::VBMAX},
+    {&MotionObject::VOL, &MotionObject::VVOL, &MotionObject::VOLMIN, &MotionObject::VOLMAX},
+}};
+
+constexpr std::uint32_t kAllQuantities = (1u << MotionObject::kSettledCount) - 1u;
+
+// The quantities whose pass reads a member: as value, rate or bound.
+constexpr std::uint32_t quantitiesReading(Member m)
+{
+    std::uint32_t mask = 0;
+    for (std::size_t i = 0; i < kQuantities.size(); ++i) {
+        const Quantity& q = kQuantities[i];
+        if (q.value == m || q.rate == m || q.low == m || q.high == m) mask |= 1u << i;
+    }
+    return mask;
+}
+
+// The quantities whose rate is quantity i's value: they move differently
+// once it changes.
+constexpr std::array<std::uint32_t, MotionObject::kSettledCount> makeRateReaders()
+{
+    std::array<std::uint32_t, MotionObject::kSettledCount> readers{};
+    for (std::size_t i = 0; i < kQuantities.size(); ++i) {
+        for (std::size_t j = 0; j < kQuantities.size(); ++j) {
+            if (kQuantities[j].rate == kQuantities[i].value) readers[i] |= 1u << j;
+        }
+    }
+    return readers;
+}
+
+constexpr std::array<std::uint32_t, MotionObject::kSettledCount> kRateReaders = makeRateReaders();
+
+// A quantity is moved before the quantity that is its rate, so a pass never
+// skips one whose rate changed earlier in the same pass.
+constexpr bool ratesMoveLater()
+{
+    for (std::size_t i = 0; i < kRateReaders.size(); ++i) {
+        if (kRateReaders[i] >> i != 0) return false;
+    }
+    return true;
+}
+static_assert(ratesMoveLater());
+
+// The quantities a key of each parameter can disturb.
+constexpr std::array<std::uint32_t, MOTION_PARAMETER_COUNT> makeKeyWakes()
+{
+    std::array<std::uint32_t, MOTION_PARAMETER_COUNT> wakes{};
+    for (std::size_t p = 0; p < wakes.size(); ++p) {
+        const KeyRule& rule = kKeyRules[p];
+        if (rule.effect == KeyEffect::Set || rule.effect == KeyEffect::SetSpread) {
+            wakes[p] = quantitiesReading(rule.target);
+        } else if (rule.effect == KeyEffect::SetVA) {
+            wakes[p] = quantitiesReading(&MotionObject::VA);
+        }
+    }
+    return wakes;
+}
+
+constexpr std::array<std::uint32_t, MOTION_PARAMETER_COUNT> kKeyWakes = makeKeyWakes();
+
 // step + 1 and step - 1 in 32-bit two's-complement arithmetic.
 std::int32_t stepAfter(std::int32_t s)
 {
@@ -219,6 +315,7 @@ void MotionObject::detach()
 
 void MotionObject::reset()
 {
+    moving_ = kAllQuantities;
     for (auto& s : settled) s = 0;
     allSettled = 0;
     step = 0;
@@ -248,6 +345,7 @@ void MotionObject::setAttachDefaults()
     TMIN = VTMIN = VAMIN = VRMIN = VGMIN = VBMIN = VOLMIN = -1.0;
     TMAX = VTMAX = AMAX = RMAX = GMAX = BMAX = VAMAX = VRMAX = VGMAX = VBMAX = VOLMAX = 1.0;
     AMIN = RMIN = GMIN = BMIN = 0.0;
+    moving_ = kAllQuantities;
     WAIT = 0.0;
     step = 0;
     stepTime = 1;
@@ -287,8 +385,14 @@ std::uint32_t MotionObject::packColour() const
     return (channel(A) << 24) | (channel(R) << 16) | (channel(G) << 8) | channel(B);
 }
 
+void MotionObject::wake()
+{
+    moving_ = kAllQuantities;
+}
+
 double* MotionObject::parameterSlot(int parameter)
 {
+    wake();
     Member m = memberOf(parameter);
     return m ? &(this->*m) : nullptr;
 }
@@ -297,6 +401,7 @@ void MotionObject::applyKey(int parameter, double value)
 {
     if (parameter < 0 || parameter >= MOTION_PARAMETER_COUNT) return;
     const KeyRule& rule = kKeyRules[static_cast<std::size_t>(parameter)];
+    moving_ |= kKeyWakes[static_cast<std::size_t>(parameter)];
     switch (rule.effect) {
     case KeyEffect::Ignore:
         break;
@@ -353,13 +458,19 @@ void MotionObject::applyKey(int parameter, double value)
 
 int MotionObject::applyStepKeys()
 {
+    // The track lookup (cursor from 0, every key of this step in list
+    // order), walked here directly; keys never change the track.
     int found = 0;
-    track->cursor = 0;
-    track->stepToMatch = step;
-    while (const KeyEntry* key = track->nextKeyAt()) {
-        applyKey(key->parameter, key->value);
+    const std::int32_t match = step;
+    const std::size_t count = track->keys.size();
+    const KeyEntry* keys = track->keys.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (keys[i].step != match) continue;
+        applyKey(keys[i].parameter, keys[i].value);
         ++found;
     }
+    track->stepToMatch = match;
+    track->cursor = static_cast<std::int32_t>(count);
     return found;
 }
 
@@ -389,34 +500,28 @@ void MotionObject::runToEnd()
 
 void MotionObject::integrateStepTime()
 {
-    settled[0] = integrate(X, VX, XMIN, XMAX);
-    settled[1] = integrate(Y, VY, YMIN, YMAX);
-    settled[2] = integrate(Z, VZ, ZMIN, ZMAX);
-    settled[3] = integrate(VX, AX, VXMIN, VXMAX);
-    settled[4] = integrate(VY, AY, VYMIN, VYMAX);
-    settled[5] = integrate(VZ, AZ, VZMIN, VZMAX);
-    settled[6] = integrate(W, VW, WMIN, WMAX);
-    settled[7] = integrate(H, VH, HMIN, HMAX);
-    settled[8] = integrate(VW, AW, VWMIN, VWMAX);
-    settled[9] = integrate(VH, AH, VHMIN, VHMAX);
-    settled[10] = integrate(SX, VSX, SXMIN, SXMAX);
-    settled[11] = integrate(SY, VSY, SYMIN, SYMAX);
-    settled[12] = integrate(VSX, ASX, VSXMIN, VSXMAX);
-    settled[13] = integrate(VSY, ASY, VSYMIN, VSYMAX);
-    settled[14] = integrate(T, VT, TMIN, TMAX);
-    settled[15] = integrate(VT, AT, VTMIN, VTMAX);
-    settled[16] = integrate(A, VA, AMIN, AMAX);
-    settled[17] = integrate(R, VR, RMIN, RMAX);
-    settled[18] = integrate(G, VG, GMIN, GMAX);
-    settled[19] = integrate(B, VB, BMIN, BMAX);
-    settled[20] = integrate(VA, AA, VAMIN, VAMAX);
-    settled[21] = integrate(VR, AR, VRMIN, VRMAX);
-    settled[22] = integrate(VG, AG, VGMIN, VGMAX);
-    settled[23] = integrate(VB, AB, VBMIN, VBMAX);
-    settled[24] = integrate(VOL, VVOL, VOLMIN, VOLMAX);
-
+    // A quantity left out has no rate and stands within its bounds: its
+    // pass would change nothing and call it settled.
+    std::memset(settled, 1, sizeof settled);
     std::uint8_t all = 1;
-    for (std::uint8_t s : settled) all &= s;
+    std::uint32_t next = 0;
+    for (std::uint32_t left = moving_; left != 0; left &= left - 1) {
+        const int i = __builtin_ctz(left);
+        const Quantity& k = kQuantities[static_cast<std::size_t>(i)];
+        double& q = this->*k.value;
+        const double before = q;
+        const double rate = this->*k.rate;
+        const std::uint8_t s = integrate(q, rate, this->*k.low, this->*k.high);
+        settled[i] = s;
+        all &= s;
+        // It moves again next time if it has a rate or has not yet come to
+        // its bound (or is NaN); a changed value changes what reads it.
+        if (rate != 0.0 || !(q == before)) {
+            next |= 1u << i;
+            if (!(q == before)) next |= kRateReaders[static_cast<std::size_t>(i)];
+        }
+    }
+    moving_ = next;
     allSettled = all;
 
     if ((allSettled && WAIT <= 0.0) || skip) step = stepAfter(step);
@@ -424,6 +529,9 @@ void MotionObject::integrateStepTime()
 
 void MotionObject::integrateRealTime()
 {
+    // Unclamped and unconditional: afterwards every quantity may need its
+    // step-time pass again.
+    moving_ = kAllQuantities;
     X += VX;
     Y += VY;
     Z += VZ;

@@ -4,6 +4,13 @@
 // results, decides whether everything has come to rest and advances the step.
 // Parameters, alignment, hit size and flags are plain fields that screens,
 // scripts and drawing read and write directly.
+//
+// An update integrates only the quantities that can still move: once a
+// quantity has no rate and stands within its bounds it is left alone until
+// something may have changed it. Keys, reset, attach, restart and
+// parameterSlot() see to that themselves; code that writes a quantity, its
+// rate or a bound directly calls wake() afterwards. The fields an update
+// always reads come first, so an object at rest costs one cache line.
 #pragma once
 
 #include "frame/Stopwatch.h"
@@ -12,7 +19,11 @@
 
 #include <cstdint>
 
-class MotionObject {
+class alignas(64) MotionObject {
+    // Bit i: quantity i (settled[i]) may move on the next step-time pass.
+    // First, so that it shares a cache line with the fields below.
+    std::uint32_t moving_;
+
 public:
     // Number of quantities the step-time integration moves (one settled flag each).
     static constexpr int kSettledCount = 25;
@@ -43,18 +54,29 @@ public:
     // held to 0..255.
     std::uint32_t packColour() const;
 
+    // After a direct write of a quantity, its rate or a bound: the next update
+    // integrates every quantity again.
+    void wake();
+
     // Applies one key to the object, as the track lookup does.
     void applyKey(int parameter, double value);
     // The double that stores a parameter, or null for parameters without
     // storage (INDEX, ALIGNX, ALIGNY, PLAY, PLAY2, STOP, TIME, END, SKIP,
-    // REALTIME, STEPTIME, NONE) and indexes outside the vocabulary.
+    // REALTIME, STEPTIME, NONE) and indexes outside the vocabulary. The
+    // object counts as written (wake()).
     double* parameterSlot(int parameter);
 
-    Stopwatch timer;              // measures WAIT pauses
+    // The fields every update reads.
     MotionTrack* track = nullptr;  // not owned
-    std::uint8_t settled[kSettledCount];  // 1 = that quantity is at rest
-    std::uint8_t allSettled;
     std::int32_t step;  // may be negative: a start delay
+    std::uint8_t allSettled;
+    std::uint8_t finished;
+    std::uint8_t skip;      // 1: run through to the END at once
+    std::uint8_t realTime;
+    std::uint8_t stepTime;
+    std::uint8_t settled[kSettledCount];  // 1 = that quantity is at rest
+    // Parameters 123-124; WAIT > 0 pauses the step counter (seconds).
+    double WAIT, RWAIT;
 
     // Parameters 0-107, in vocabulary order.
     double X, Y, Z, XMIN, YMIN, ZMIN, XMAX, YMAX, ZMAX;
@@ -70,17 +92,12 @@ public:
     double AA, AR, AG, AB, RA, RR, RG, RB, RVA, RVR, RVG, RVB;
     // Parameters 114-117.
     double VOL, VOLMIN, VOLMAX, VVOL;
-    // Parameters 123-124; WAIT > 0 pauses the step counter (seconds).
-    double WAIT, RWAIT;
     // Parameters 108-110, truncated toward zero from key values.
     std::int32_t INDEX, ALIGNX, ALIGNY;
 
-    std::uint8_t finished;
-    std::uint8_t skip;      // 1: run through to the END at once
-    std::uint8_t realTime;
-    std::uint8_t stepTime;
     std::int32_t hitWidth;  // pointer-test rectangle from (X, Y)
     std::int32_t hitHeight;
+    Stopwatch timer;  // measures WAIT pauses
 
 private:
     void setAttachDefaults();

@@ -207,10 +207,12 @@ void animateClickIcon(ScriptContext& context, GameSession& session)
         icon->Y = kIconY;
         icon->hitWidth = kIconHitWidth;
         icon->hitHeight = kIconHitHeight;
+        icon->wake();
         session.clickIconTicks = 0;
         session.clickIconFrame = 0;
     } else if (session.clickIconTicks > kIconTicksPerFrame) {
         icon->SX = session.clickIconFrame * kIconFrameWidth;
+        icon->wake();
         session.clickIconTicks = 0;
         session.clickIconFrame = (session.clickIconFrame + 1) % kIconFrames;
     }

@@ -609,72 +609,199 @@ RASTER_INLINE void fillSpan(u32* __restrict dst, int n, u32 s, BlendKind blend)
     for (int i = 0; i < n; ++i) dst[i] = over(s, dst[i]);
 }
 
-// One span of a flat-coloured draw: shade the texels (or the constant) and
-// write or blend them into dst. Only Replace and SrcOver come here.
-RASTER_INLINE void flatSpanBody(u32* dst, const u32* src, int n, ShadeKind kind, u32 m, u32 k, BlendKind blend)
-{
-    if (kind == ShadeKind::Const) {
-        fillSpan(dst, n, k, blend);
-        return;
-    }
-    if (blend == BlendKind::Replace) {
-        switch (kind) {
-        case ShadeKind::Identity:
-            replaceSpan<ShadeKind::Identity>(dst, src, n, m, k);
-            break;
-        case ShadeKind::AlphaOnly:
-            replaceSpan<ShadeKind::AlphaOnly>(dst, src, n, m, k);
-            break;
-        default:
-            replaceSpan<ShadeKind::Full>(dst, src, n, m, k);
-            break;
-        }
-        return;
-    }
-    switch (kind) {
-    case ShadeKind::Identity:
-        overSpan<ShadeKind::Identity>(dst, src, n, m, k);
-        break;
-    case ShadeKind::AlphaOnly:
-        overSpan<ShadeKind::AlphaOnly>(dst, src, n, m, k);
-        break;
-    default:
-        overSpan<ShadeKind::Full>(dst, src, n, m, k);
-        break;
-    }
-}
+// The span kernel of a flat-coloured draw: shade the texels (or the
+// constant) and write or blend them into dst. Only Replace and SrcOver come
+// here. It is chosen once per draw, for the instruction set, the shading and
+// the blend.
+using SpanFn = void (*)(u32* dst, const u32* src, int n, u32 m, u32 k);
 
-using FlatSpanFn = void (*)(u32*, const u32*, int, ShadeKind, u32, u32, BlendKind);
+struct SpanKernel {
+    SpanFn fn = nullptr;
+    u32 m = 0, k = 0;
+    RASTER_INLINE void operator()(u32* dst, const u32* src, int n) const { fn(dst, src, n, m, k); }
+};
 
-void flatSpanBaseline(u32* dst, const u32* src, int n, ShadeKind kind, u32 m, u32 k, BlendKind blend)
+template <ShadeKind K, BlendKind B>
+void baselineSpan(u32* dst, const u32* src, int n, u32 m, u32 k)
 {
-    flatSpanBody(dst, src, n, kind, m, k, blend);
+    if constexpr (K == ShadeKind::Const) {
+        fillSpan(dst, n, k, B);
+    } else if constexpr (B == BlendKind::Replace) {
+        replaceSpan<K>(dst, src, n, m, k);
+    } else {
+        overSpan<K>(dst, src, n, m, k);
+    }
 }
 
 #ifdef RASTER_AVX2
-__attribute__((target("avx2"))) void flatSpanAvx2(u32* dst, const u32* src, int n, ShadeKind kind, u32 m, u32 k,
-                                                  BlendKind blend)
+// AVX2 kernels, eight pixels a step. Channels are widened to 16 bits, where
+// every product of two bytes plus the rounding term fits, and round(x / 255)
+// for x <= 65152 is (x + 128) * 257 >> 16, one high-half multiply.
+#define RASTER_AVX2_INLINE inline __attribute__((always_inline, target("avx2")))
+
+struct Avx2Shade {
+    __m256i alphaMul;  // AlphaOnly: the alpha factor in each pixel's low word
+    __m256i mul16;     // Full: the four factors as words, twice per lane
+    __m256i add;       // the constant channels
+};
+
+RASTER_AVX2_INLINE __m256i div255x16(__m256i x)
 {
-    flatSpanBody(dst, src, n, kind, m, k, blend);
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+RASTER_AVX2_INLINE Avx2Shade avx2Shade(u32 m, u32 k)
+{
+    Avx2Shade s;
+    s.alphaMul = _mm256_set1_epi32(static_cast<int>(m >> 24));
+    s.mul16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(m)), _mm256_setzero_si256());
+    s.add = _mm256_set1_epi32(static_cast<int>(k));
+    return s;
+}
+
+template <ShadeKind K>
+RASTER_AVX2_INLINE __m256i avx2ShadeTexels(__m256i t, const Avx2Shade& s)
+{
+    if constexpr (K == ShadeKind::Identity) {
+        return t;
+    } else if constexpr (K == ShadeKind::AlphaOnly) {
+        // The alpha byte times its factor, in each pixel's low word (the high one stays 0).
+        const __m256i a = _mm256_mullo_epi16(_mm256_srli_epi32(t, 24), s.alphaMul);
+        const __m256i rgb = _mm256_and_si256(t, _mm256_set1_epi32(0x00FFFFFF));
+        return _mm256_or_si256(_mm256_or_si256(rgb, _mm256_slli_epi32(div255x16(a), 24)), s.add);
+    } else {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i lo = div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), s.mul16));
+        const __m256i hi = div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), s.mul16));
+        return _mm256_or_si256(_mm256_packus_epi16(lo, hi), s.add);
+    }
+}
+
+// round((s * a + d * (255 - a)) / 255) per colour channel; the fourth byte 0xFF.
+RASTER_AVX2_INLINE __m256i avx2Over(__m256i s, __m256i d)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    // Each pixel's alpha in all four of its words.
+    const __m256i alphaLo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1,  //
+                                             3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const __m256i alphaHi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1,  //
+                                             11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i al = _mm256_shuffle_epi8(s, alphaLo);
+    const __m256i ah = _mm256_shuffle_epi8(s, alphaHi);
+    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), al),
+                                  _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_xor_si256(al, full)));
+    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), ah),
+                                  _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_xor_si256(ah, full)));
+    lo = div255x16(lo);
+    hi = div255x16(hi);
+    return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(static_cast<int>(kOpaque)));
+}
+
+// The lanes of the last n < 8 pixels.
+RASTER_AVX2_INLINE __m256i avx2Live(int n)
+{
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// Eight shaded pixels s written or blended into dst; `alpha` selects the
+// alpha bytes of the lanes that count. Groups that end up fully transparent
+// are skipped and fully opaque ones stored as they are.
+template <BlendKind B, bool Tail>
+RASTER_AVX2_INLINE void avx2Put(u32* dst, __m256i s, __m256i alpha, __m256i live)
+{
+    __m256i out;
+    if constexpr (B == BlendKind::Replace) {
+        out = _mm256_or_si256(s, _mm256_set1_epi32(static_cast<int>(kOpaque)));
+    } else {
+        if (_mm256_testz_si256(s, alpha)) return;
+        if (_mm256_testc_si256(s, alpha)) {
+            out = s;
+        } else {
+            const __m256i d = Tail ? _mm256_maskload_epi32(reinterpret_cast<const int*>(dst), live)
+                                   : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+            out = avx2Over(s, d);
+        }
+    }
+    if constexpr (Tail) {
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst), live, out);
+    } else {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), out);
+    }
+}
+
+template <ShadeKind K, BlendKind B>
+__attribute__((target("avx2"))) void avx2Span(u32* dst, const u32* src, int n, u32 m, u32 k)
+{
+    const Avx2Shade shade = avx2Shade(m, k);
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kOpaque));
+    const __m256i none = _mm256_setzero_si256();
+    int i = 0;
+    if constexpr (K == ShadeKind::Const) {
+        const __m256i s = shade.add;
+        if (B == BlendKind::SrcOver && (k >> 24) == 0) return;
+        for (; i + 8 <= n; i += 8) avx2Put<B, false>(dst + i, s, alpha, none);
+        if (i < n) {
+            const __m256i live = avx2Live(n - i);
+            avx2Put<B, true>(dst + i, s, _mm256_and_si256(alpha, live), live);
+        }
+    } else {
+        for (; i + 8 <= n; i += 8) {
+            const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+            avx2Put<B, false>(dst + i, avx2ShadeTexels<K>(t, shade), alpha, none);
+        }
+        if (i < n) {
+            const __m256i live = avx2Live(n - i);
+            const __m256i t = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), live);
+            avx2Put<B, true>(dst + i, avx2ShadeTexels<K>(t, shade), _mm256_and_si256(alpha, live), live);
+        }
+    }
 }
 #endif
 
 std::atomic<bool> baselineOnly{false};
 
-FlatSpanFn widestKernel()
+template <ShadeKind K, BlendKind B>
+SpanFn spanFn(bool wide)
 {
 #ifdef RASTER_AVX2
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return flatSpanAvx2;
+    if (wide) return avx2Span<K, B>;
+#else
+    (void)wide;
 #endif
-    return flatSpanBaseline;
+    return baselineSpan<K, B>;
 }
 
-void flatSpan(u32* dst, const u32* src, int n, ShadeKind kind, u32 m, u32 k, BlendKind blend)
+template <BlendKind B>
+SpanFn spanFnFor(ShadeKind kind, bool wide)
 {
-    static const FlatSpanFn widest = widestKernel();
-    FlatSpanFn fn = baselineOnly.load(std::memory_order_relaxed) ? flatSpanBaseline : widest;
-    fn(dst, src, n, kind, m, k, blend);
+    switch (kind) {
+    case ShadeKind::Const:
+        return spanFn<ShadeKind::Const, B>(wide);
+    case ShadeKind::Identity:
+        return spanFn<ShadeKind::Identity, B>(wide);
+    case ShadeKind::AlphaOnly:
+        return spanFn<ShadeKind::AlphaOnly, B>(wide);
+    default:
+        return spanFn<ShadeKind::Full, B>(wide);
+    }
+}
+
+bool wideKernels()
+{
+    static const bool wide = SoftwareRasterizer::hasWideKernels();
+    return wide && !baselineOnly.load(std::memory_order_relaxed);
+}
+
+SpanKernel spanKernel(const Shade& shade, BlendKind blend)
+{
+    SpanKernel s;
+    const bool wide = wideKernels();
+    s.fn = blend == BlendKind::Replace ? spanFnFor<BlendKind::Replace>(shade.kind, wide)
+                                       : spanFnFor<BlendKind::SrcOver>(shade.kind, wide);
+    s.m = shade.mul;
+    s.k = shade.add;
+    return s;
 }
 
 // ---------------------------------------------------------------------------
@@ -958,18 +1085,6 @@ __attribute__((target("avx2"))) bool fixedGatherAvx2(const u32* tex, u32 stride,
 }
 #endif
 
-// Only worth it with AVX2 (gathers and 32-bit multiplies in vectors);
-// elsewhere the exact stepper alone is faster.
-bool wideGather()
-{
-#ifdef RASTER_AVX2
-    static const bool wide = SoftwareRasterizer::hasWideKernels();
-    return wide && !baselineOnly.load(std::memory_order_relaxed);
-#else
-    return false;
-#endif
-}
-
 void drawTriangle(const Context& c, const Triangle& t)
 {
     c.counters->triangles += 1;
@@ -987,9 +1102,12 @@ void drawTriangle(const Context& c, const Triangle& t)
         shade = makeShade(*c.state, t.colour, textured);
         generic = shade.kind == ShadeKind::Generic;
     }
+    SpanKernel span;
+    if (!generic) span = spanKernel(shade, c.blend.kind);
 #ifdef RASTER_AVX2
-    // Wrapped power-of-two textures take the fixed-point fetch.
-    const bool fixed = !generic && textured && c.ax.mask >= 0 && c.ay.mask >= 0 && wideGather();
+    // Wrapped power-of-two textures take the fixed-point fetch (only worth it
+    // with AVX2's gathers; elsewhere the exact stepper alone is faster).
+    const bool fixed = !generic && textured && c.ax.mask >= 0 && c.ay.mask >= 0 && wideKernels();
     FixedAxis fu, fv;
     FixedWalk walkU, walkV;
     if (fixed) {
@@ -1009,7 +1127,7 @@ void drawTriangle(const Context& c, const Triangle& t)
         }
         u32* row = rowAt(c, static_cast<int>(py));
         if (shade.kind == ShadeKind::Const) {
-            flatSpan(row + x0, nullptr, x1 - x0, shade.kind, shade.mul, shade.add, c.blend.kind);
+            span(row + x0, nullptr, x1 - x0);
             continue;
         }
 #ifdef RASTER_AVX2
@@ -1031,7 +1149,7 @@ void drawTriangle(const Context& c, const Triangle& t)
                     ev.start(t.v, x, py);
                     gather(c, eu, ev, c.source, n);
                 }
-                flatSpan(row + x, c.source, n, shade.kind, shade.mul, shade.add, c.blend.kind);
+                span(row + x, c.source, n);
             }
             continue;
         }
@@ -1042,7 +1160,7 @@ void drawTriangle(const Context& c, const Triangle& t)
         for (int x = x0; x < x1; x += kChunk) {
             int n = std::min(kChunk, x1 - x);
             gather(c, du, dv, c.source, n);
-            flatSpan(row + x, c.source, n, shade.kind, shade.mul, shade.add, c.blend.kind);
+            span(row + x, c.source, n);
         }
     }
 }
@@ -1164,8 +1282,9 @@ bool drawRectangle(const Context& c, const RasterVertex* v, int texWidth, int te
         for (int py = y0; py < y1; ++py) genericSpan(c, t0, py, x0, x1);
         return true;
     }
+    const SpanKernel span = spanKernel(shade, c.blend.kind);
     if (shade.kind == ShadeKind::Const) {
-        for (int py = y0; py < y1; ++py) flatSpan(rowAt(c, py) + x0, nullptr, w, shade.kind, shade.mul, shade.add, c.blend.kind);
+        for (int py = y0; py < y1; ++py) span(rowAt(c, py) + x0, nullptr, w);
         return true;
     }
 
@@ -1208,14 +1327,13 @@ bool drawRectangle(const Context& c, const RasterVertex* v, int texWidth, int te
         }
         rowsAhead.step();
         if (contiguous) {
-            flatSpan(out, reinterpret_cast<const u32*>(texRow + cols[0]), w, shade.kind, shade.mul, shade.add,
-                     c.blend.kind);
+            span(out, reinterpret_cast<const u32*>(texRow + cols[0]), w);
             continue;
         }
         for (int x = 0; x < w; x += kChunk) {
             int n = std::min(kChunk, w - x);
             for (int i = 0; i < n; ++i) std::memcpy(&c.source[i], texRow + cols[x + i], 4);
-            flatSpan(out + x, c.source, n, shade.kind, shade.mul, shade.add, c.blend.kind);
+            span(out + x, c.source, n);
         }
     }
     return true;

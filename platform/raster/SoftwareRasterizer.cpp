@@ -1134,11 +1134,6 @@ void drawTriangle(const Context& c, const Triangle& t)
         if (fixed) {
             const u32* tex = reinterpret_cast<const u32*>(c.texels);
             const u32 stride = static_cast<u32>(c.texPitch / 4);
-            if (py + kPrefetchRows < c.clipY1) {
-                // About the span of the row below, as a hint.
-                const auto* below = reinterpret_cast<const std::uint8_t*>(rowAt(c, static_cast<int>(py) + kPrefetchRows));
-                for (int x = x0 * 4; x < x1 * 4; x += 64) prefetch(below + x);
-            }
             for (int x = x0; x < x1; x += kChunk) {
                 int n = std::min(kChunk, x1 - x);
                 walkU.moveTo(t.u, fu.shift, x, py);

@@ -54,6 +54,9 @@ i64 ceilDiv(i64 a, i64 b) { return -floorDiv(-a, b); }
 
 i128 floorDiv(i128 a, i128 b)
 {
+    // Most operands fit in 64 bits, where the division is one instruction.
+    const i64 a64 = static_cast<i64>(a), b64 = static_cast<i64>(b);
+    if (a64 == a && b64 == b && a64 != INT64_MIN) return floorDiv(a64, b64);
     i128 q = a / b;
     if ((a % b) != 0 && a < 0) --q;
     return q;
@@ -613,13 +616,39 @@ RASTER_INLINE void fillSpan(u32* __restrict dst, int n, u32 s, BlendKind blend)
 // constant) and write or blend them into dst. Only Replace and SrcOver come
 // here. It is chosen once per draw, for the instruction set, the shading and
 // the blend.
+// A block is h such spans, the rows of dst and of src `dstPitch` and
+// `srcPitch` bytes apart (an upright picture drawn texel for pixel); its
+// loop asks for the rows kPrefetchRows below ahead, a line at a time, as
+// picture rows lie far apart in memory.
 using SpanFn = void (*)(u32* dst, const u32* src, int n, u32 m, u32 k);
+using BlockFn = void (*)(u32* dst, std::ptrdiff_t dstPitch, const u32* src, std::ptrdiff_t srcPitch, int w, int h,
+                         u32 m, u32 k);
 
 struct SpanKernel {
     SpanFn fn = nullptr;
+    BlockFn block = nullptr;
     u32 m = 0, k = 0;
     RASTER_INLINE void operator()(u32* dst, const u32* src, int n) const { fn(dst, src, n, m, k); }
 };
+
+// Asks for the row `kPrefetchRows` below the block's row y, when there is one.
+RASTER_INLINE void prefetchBelow(const u32* dst, std::ptrdiff_t dstPitch, const u32* src, std::ptrdiff_t srcPitch,
+                                 int w, int y, int h)
+{
+    if (y + kPrefetchRows >= h) return;
+    const auto* d = reinterpret_cast<const std::uint8_t*>(dst) + kPrefetchRows * dstPitch;
+    const auto* t = reinterpret_cast<const std::uint8_t*>(src) + kPrefetchRows * srcPitch;
+    for (int b = 0; b < w * 4; b += 64) {
+        if (src != nullptr) prefetch(t + b);
+        prefetch(d + b);
+    }
+}
+
+template <typename P>
+RASTER_INLINE P* advance(P* p, std::ptrdiff_t bytes)
+{
+    return p == nullptr ? p : reinterpret_cast<P*>(reinterpret_cast<std::uintptr_t>(p) + bytes);
+}
 
 template <ShadeKind K, BlendKind B>
 void baselineSpan(u32* dst, const u32* src, int n, u32 m, u32 k)
@@ -630,6 +659,16 @@ void baselineSpan(u32* dst, const u32* src, int n, u32 m, u32 k)
         replaceSpan<K>(dst, src, n, m, k);
     } else {
         overSpan<K>(dst, src, n, m, k);
+    }
+}
+
+template <ShadeKind K, BlendKind B>
+void baselineBlock(u32* dst, std::ptrdiff_t dstPitch, const u32* src, std::ptrdiff_t srcPitch, int w, int h, u32 m,
+                   u32 k)
+{
+    for (int y = 0; y < h; ++y, dst = advance(dst, dstPitch), src = advance(src, srcPitch)) {
+        prefetchBelow(dst, dstPitch, src, srcPitch, w, y, h);
+        baselineSpan<K, B>(dst, src, w, m, k);
     }
 }
 
@@ -731,9 +770,8 @@ RASTER_AVX2_INLINE void avx2Put(u32* dst, __m256i s, __m256i alpha, __m256i live
 }
 
 template <ShadeKind K, BlendKind B>
-__attribute__((target("avx2"))) void avx2Span(u32* dst, const u32* src, int n, u32 m, u32 k)
+RASTER_AVX2_INLINE void avx2SpanBody(u32* dst, const u32* src, int n, u32 k, const Avx2Shade& shade)
 {
-    const Avx2Shade shade = avx2Shade(m, k);
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kOpaque));
     const __m256i none = _mm256_setzero_si256();
     int i = 0;
@@ -757,33 +795,56 @@ __attribute__((target("avx2"))) void avx2Span(u32* dst, const u32* src, int n, u
         }
     }
 }
+template <ShadeKind K, BlendKind B>
+__attribute__((target("avx2"))) void avx2Span(u32* dst, const u32* src, int n, u32 m, u32 k)
+{
+    avx2SpanBody<K, B>(dst, src, n, k, avx2Shade(m, k));
+}
+
+template <ShadeKind K, BlendKind B>
+__attribute__((target("avx2"))) void avx2Block(u32* dst, std::ptrdiff_t dstPitch, const u32* src,
+                                               std::ptrdiff_t srcPitch, int w, int h, u32 m, u32 k)
+{
+    const Avx2Shade shade = avx2Shade(m, k);
+    for (int y = 0; y < h; ++y, dst = advance(dst, dstPitch), src = advance(src, srcPitch)) {
+        prefetchBelow(dst, dstPitch, src, srcPitch, w, y, h);
+        avx2SpanBody<K, B>(dst, src, w, k, shade);
+    }
+}
 #endif
 
 std::atomic<bool> baselineOnly{false};
 
 template <ShadeKind K, BlendKind B>
-SpanFn spanFn(bool wide)
+SpanKernel kernelOf(bool wide)
 {
+    SpanKernel s;
 #ifdef RASTER_AVX2
-    if (wide) return avx2Span<K, B>;
+    if (wide) {
+        s.fn = avx2Span<K, B>;
+        s.block = avx2Block<K, B>;
+        return s;
+    }
 #else
     (void)wide;
 #endif
-    return baselineSpan<K, B>;
+    s.fn = baselineSpan<K, B>;
+    s.block = baselineBlock<K, B>;
+    return s;
 }
 
 template <BlendKind B>
-SpanFn spanFnFor(ShadeKind kind, bool wide)
+SpanKernel kernelFor(ShadeKind kind, bool wide)
 {
     switch (kind) {
     case ShadeKind::Const:
-        return spanFn<ShadeKind::Const, B>(wide);
+        return kernelOf<ShadeKind::Const, B>(wide);
     case ShadeKind::Identity:
-        return spanFn<ShadeKind::Identity, B>(wide);
+        return kernelOf<ShadeKind::Identity, B>(wide);
     case ShadeKind::AlphaOnly:
-        return spanFn<ShadeKind::AlphaOnly, B>(wide);
+        return kernelOf<ShadeKind::AlphaOnly, B>(wide);
     default:
-        return spanFn<ShadeKind::Full, B>(wide);
+        return kernelOf<ShadeKind::Full, B>(wide);
     }
 }
 
@@ -795,10 +856,9 @@ bool wideKernels()
 
 SpanKernel spanKernel(const Shade& shade, BlendKind blend)
 {
-    SpanKernel s;
     const bool wide = wideKernels();
-    s.fn = blend == BlendKind::Replace ? spanFnFor<BlendKind::Replace>(shade.kind, wide)
-                                       : spanFnFor<BlendKind::SrcOver>(shade.kind, wide);
+    SpanKernel s = blend == BlendKind::Replace ? kernelFor<BlendKind::Replace>(shade.kind, wide)
+                                               : kernelFor<BlendKind::SrcOver>(shade.kind, wide);
     s.m = shade.mul;
     s.k = shade.add;
     return s;
@@ -1279,8 +1339,22 @@ bool drawRectangle(const Context& c, const RasterVertex* v, int texWidth, int te
     }
     const SpanKernel span = spanKernel(shade, c.blend.kind);
     if (shade.kind == ShadeKind::Const) {
-        for (int py = y0; py < y1; ++py) span(rowAt(c, py) + x0, nullptr, w);
+        span.block(rowAt(c, y0) + x0, c.pitch, nullptr, 0, w, y1 - y0, span.m, span.k);
         return true;
+    }
+    if (!transposed) {
+        // Texel for pixel, inside the texture (where every address mode
+        // leaves the coordinates as they are): the rows of the picture as they lie.
+        Dda across, down = rowStepper(t0.v, y0);
+        across.start(t0.u, x0, 0);
+        const int h = y1 - y0;
+        if (across.qa == 1 && across.ra == 0 && down.qa == 1 && down.ra == 0 && across.q >= 0 &&
+            across.q + w <= c.ax.size && down.q >= 0 && down.q + h <= c.ay.size) {
+            const std::uint8_t* first = c.texels + static_cast<std::ptrdiff_t>(down.q) * c.texPitch + across.q * 4;
+            span.block(rowAt(c, y0) + x0, c.pitch, reinterpret_cast<const u32*>(first), c.texPitch, w, h, span.m,
+                       span.k);
+            return true;
+        }
     }
 
     // Byte offsets of the texels of each column, and the stepper of the rows.

@@ -1285,6 +1285,62 @@ Dda rowStepper(const Plane& p, i64 y0)
     return d;
 }
 
+// The pixel bounds [x0, x1) x [y0, y1) of a rectangle from corner a to corner d.
+struct PixelBox {
+    int x0, x1, y0, y1;
+};
+
+PixelBox rectangleBox(const Context& c, const SnapVertex& a, const SnapVertex& d)
+{
+    i64 minX = std::min(a.X, d.X), maxX = std::max(a.X, d.X);
+    i64 minY = std::min(a.Y, d.Y), maxY = std::max(a.Y, d.Y);
+    PixelBox b;
+    b.x0 = static_cast<int>(std::max<i64>(c.clipX0, ceilDiv(minX, 256)));
+    b.x1 = static_cast<int>(std::min<i64>(c.clipX1, ceilDiv(maxX, 256)));
+    b.y0 = static_cast<int>(std::max<i64>(c.clipY0, ceilDiv(minY, 256)));
+    b.y1 = static_cast<int>(std::min<i64>(c.clipY1, ceilDiv(maxY, 256)));
+    return b;
+}
+
+// A rectangle whose first side is horizontal that maps texel for pixel, the
+// mapping and its bounds found from the corners alone (small pictures such as
+// glyphs are mostly set-up otherwise). There u = U0 + (256 px - X0) exactly,
+// so the column is px + floor((U0 - X0) / 256); the row likewise. False (and
+// nothing done) where the general rectangle path is needed: a culled,
+// degenerate or other mapping, a general shading or blend, or texels beyond
+// the texture, where addressing takes part.
+bool drawUpright(const Context& c, const SnapVertex* s)
+{
+    if (c.texels == nullptr || c.blend.kind == BlendKind::Generic || !usesTexture(*c.state)) return false;
+    const i64 dx = s[1].X - s[0].X, dy = s[2].Y - s[0].Y;
+    if (dx == 0 || dy == 0) return false;
+    if (s[1].U - s[0].U != dx || s[2].U != s[0].U || s[3].U != s[1].U) return false;
+    if (s[2].V - s[0].V != dy || s[1].V != s[0].V || s[3].V != s[2].V) return false;
+    // Both triangles have the doubled area dx * dy.
+    const RasterCull cull = c.state->cull;
+    if ((cull == RasterCull::Clockwise && (dx > 0) == (dy > 0)) ||
+        (cull == RasterCull::CounterClockwise && (dx > 0) != (dy > 0))) {
+        return false;
+    }
+    const Shade shade = makeShade(*c.state, s[0].colour, true);
+    if (shade.kind == ShadeKind::Generic) return false;
+    const PixelBox b = rectangleBox(c, s[0], s[3]);
+    const int w = b.x1 - b.x0, h = b.y1 - b.y0;
+    if (w > 0 && h > 0) {
+        const i64 column = b.x0 + floorDiv(s[0].U - s[0].X, static_cast<i64>(256));
+        const i64 row = b.y0 + floorDiv(s[0].V - s[0].Y, static_cast<i64>(256));
+        if (column < 0 || column + w > c.ax.size || row < 0 || row + h > c.ay.size) return false;
+        const SpanKernel span = spanKernel(shade, c.blend.kind);
+        const std::uint8_t* first = c.texels + static_cast<std::ptrdiff_t>(row) * c.texPitch + column * 4;
+        span.block(rowAt(c, b.y0) + b.x0, c.pitch, reinterpret_cast<const u32*>(first), c.texPitch, w, h, span.m,
+                   span.k);
+        c.counters->pixels += static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h);
+    }
+    c.counters->rectangles += 1;
+    c.counters->triangles += 2;
+    return true;
+}
+
 bool drawRectangle(const Context& c, const RasterVertex* v, int texWidth, int texHeight,
                    std::vector<std::ptrdiff_t>& columns)
 {
@@ -1299,6 +1355,7 @@ bool drawRectangle(const Context& c, const RasterVertex* v, int texWidth, int te
     bool verticalFirst = s[0].X == s[1].X && s[0].Y == s[2].Y;
     if (!horizontalFirst && !verticalFirst) return false;
     if (s[1].colour != s[0].colour || s[2].colour != s[0].colour || s[3].colour != s[0].colour) return false;
+    if (horizontalFirst && drawUpright(c, s)) return true;
     Triangle t0, t1;
     if (!setUp(s[0], s[1], s[2], c.state->cull, t0) || !setUp(s[2], s[1], s[3], c.state->cull, t1)) return false;
 
@@ -1317,12 +1374,8 @@ bool drawRectangle(const Context& c, const RasterVertex* v, int texWidth, int te
 
     c.counters->rectangles += 1;
     c.counters->triangles += 2;
-    i64 minX = std::min(s[0].X, s[3].X), maxX = std::max(s[0].X, s[3].X);
-    i64 minY = std::min(s[0].Y, s[3].Y), maxY = std::max(s[0].Y, s[3].Y);
-    int x0 = static_cast<int>(std::max<i64>(c.clipX0, ceilDiv(minX, 256)));
-    int x1 = static_cast<int>(std::min<i64>(c.clipX1, ceilDiv(maxX, 256)));
-    int y0 = static_cast<int>(std::max<i64>(c.clipY0, ceilDiv(minY, 256)));
-    int y1 = static_cast<int>(std::min<i64>(c.clipY1, ceilDiv(maxY, 256)));
+    const PixelBox box = rectangleBox(c, s[0], s[3]);
+    const int x0 = box.x0, x1 = box.x1, y0 = box.y0, y1 = box.y1;
     if (x0 >= x1 || y0 >= y1) return true;
     int w = x1 - x0;
     c.counters->pixels += static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(y1 - y0);

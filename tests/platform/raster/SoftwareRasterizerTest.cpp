@@ -219,7 +219,8 @@ TEST_P(RandomQuads, ShearedMappingsOnTexelEdgesMatchReference)
 {
     std::mt19937 rng(99);
     SoftwareRasterizer raster;
-    const int sizes[][2] = {{256, 256}, {64, 16}, {8, 128}};
+    // One and two texels across leave no bits or one bit of texel above the fraction.
+    const int sizes[][2] = {{256, 256}, {64, 16}, {8, 128}, {1, 32}, {2, 4}};
     const float slopes[] = {1.0f / 3, -2.0f / 7, 5.0f / 9, 1.15f, -0.87f, 3.0f / 11, 0.5f, -1.0f / 13};
     int draws = 0;
     for (const auto& size : sizes) {

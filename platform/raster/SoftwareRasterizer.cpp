@@ -266,26 +266,57 @@ bool setUp(const SnapVertex& a, const SnapVertex& b0, const SnapVertex& c0, Rast
     return true;
 }
 
-// The inside columns [x0, x1) of row py, within [lo, hi).
-bool rowSpan(const Triangle& t, i64 py, i64 lo, i64 hi, int& x0, int& x1)
-{
-    hi -= 1;
-    for (int k = 0; k < 3; ++k) {
-        i64 e = t.eb[k] * py + t.ec[k];
-        i64 a = t.ea[k];
-        if (a > 0) {
-            lo = std::max(lo, ceilDiv(t.bias[k] - e, a));
-        } else if (a < 0) {
-            hi = std::min(hi, floorDiv(e - t.bias[k], -a));
-        } else if (e < t.bias[k]) {
-            return false;
+// The inside columns [x0, x1) of successive rows, within [lo, hi), stepped
+// from row to row without a division. With N = e - bias of edge k (e its
+// function at the row's first column 0), the edge bounds the row at
+// floor(N / |a|): from the left (-floor) where a > 0, from the right where
+// a < 0; where a = 0 the row is inside while N >= 0. N moves by eb a row.
+struct RowWalk {
+    i64 q[3], r[3], qb[3], rb[3], d[3];
+    int sign[3];
+
+    void start(const Triangle& t, i64 py)
+    {
+        for (int k = 0; k < 3; ++k) {
+            const i64 a = t.ea[k];
+            sign[k] = (a > 0) - (a < 0);
+            d[k] = a > 0 ? a : (a < 0 ? -a : 1);
+            const i64 n = t.eb[k] * py + t.ec[k] - t.bias[k];
+            q[k] = floorDiv(n, d[k]);
+            r[k] = n - q[k] * d[k];
+            qb[k] = floorDiv(t.eb[k], d[k]);
+            rb[k] = t.eb[k] - qb[k] * d[k];
         }
     }
-    if (lo > hi) return false;
-    x0 = static_cast<int>(lo);
-    x1 = static_cast<int>(hi + 1);
-    return true;
-}
+
+    bool span(i64 lo, i64 hi, int& x0, int& x1) const
+    {
+        hi -= 1;
+        for (int k = 0; k < 3; ++k) {
+            if (sign[k] > 0) {
+                lo = std::max(lo, -q[k]);
+            } else if (sign[k] < 0) {
+                hi = std::min(hi, q[k]);
+            } else if (q[k] < 0) {
+                return false;
+            }
+        }
+        if (lo > hi) return false;
+        x0 = static_cast<int>(lo);
+        x1 = static_cast<int>(hi + 1);
+        return true;
+    }
+
+    RASTER_INLINE void step()
+    {
+        for (int k = 0; k < 3; ++k) {
+            i64 t = r[k] + rb[k];
+            const bool carry = t >= d[k];
+            r[k] = carry ? t - d[k] : t;
+            q[k] += qb[k] + static_cast<i64>(carry);
+        }
+    }
+};
 
 // ---------------------------------------------------------------------------
 // Texture addressing.
@@ -1177,9 +1208,11 @@ void drawTriangle(const Context& c, const Triangle& t)
         walkV.start(t.v, fv.shift, lo, y0);
     }
 #endif
-    for (i64 py = y0; py < y1; ++py) {
+    RowWalk rows;
+    rows.start(t, y0);
+    for (i64 py = y0; py < y1; ++py, rows.step()) {
         int x0, x1;
-        if (!rowSpan(t, py, lo, hi, x0, x1)) continue;
+        if (!rows.span(lo, hi, x0, x1)) continue;
         c.counters->pixels += static_cast<std::uint64_t>(x1 - x0);
         if (generic) {
             genericSpan(c, t, static_cast<int>(py), x0, x1);

@@ -22,6 +22,7 @@
 #endif
 
 namespace platform {
+int rasterExperiment = 0;
 namespace {
 
 using i64 = std::int64_t;
@@ -1070,15 +1071,22 @@ struct FixedWalk {
         y = py;
     }
 
-    RASTER_INLINE void carry()
+    // One step forward or back by (sq, sr), 0 <= sr < d, without a branch:
+    // the carries of a turned mapping are irregular.
+    RASTER_INLINE void forward(std::uint64_t sq, i64 sr)
     {
-        if (r >= d) {
-            r -= d;
-            ++q;
-        } else if (r < 0) {
-            r += d;
-            --q;
-        }
+        const i64 t = r + sr - d;
+        const bool carry = t >= 0;
+        r = carry ? t : t + d;
+        q += sq + static_cast<std::uint64_t>(carry);
+    }
+
+    RASTER_INLINE void back(std::uint64_t sq, i64 sr)
+    {
+        const i64 t = r - sr;
+        const bool borrow = t < 0;
+        r = borrow ? t + d : t;
+        q -= sq + static_cast<std::uint64_t>(borrow);
     }
 
     // To (px, py) with py at or below the current row.
@@ -1090,21 +1098,9 @@ struct FixedWalk {
             restart(p, shift, px, py);
             return;
         }
-        for (; y < py; ++y) {
-            r += rb;
-            q += qb;
-            carry();
-        }
-        for (; x < px; ++x) {
-            r += ra;
-            q += qa;
-            carry();
-        }
-        for (; x > px; --x) {
-            r -= ra;
-            q -= qa;
-            carry();
-        }
+        for (; y < py; ++y) forward(qb, rb);
+        for (; x < px; ++x) forward(qa, ra);
+        for (; x > px; --x) back(qa, ra);
     }
 
     u32 value() const { return static_cast<u32>(q); }
@@ -1142,11 +1138,11 @@ __attribute__((target("avx2"))) bool fixedGatherAvx2(const u32* tex, u32 stride,
     const __m256i aheadV = _mm256_set1_epi32(static_cast<int>(fv.ahead));
     for (int i = 0; i < n; i += 8) {
         {
-            // Where lanes 0 and 4 will read, a few rows down: a hint only.
+            // Where lane 4 will read, a few rows down: a hint only (eight
+            // pixels' texels lie on one or two lines of a row or two).
             const __m256i pu = _mm256_and_si256(_mm256_srl_epi32(_mm256_add_epi32(gu, aheadU), shiftU), maskU);
             const __m256i pv = _mm256_and_si256(_mm256_srl_epi32(_mm256_add_epi32(gv, aheadV), shiftV), maskV);
             const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(pv, rowStride), pu);
-            _mm_prefetch(reinterpret_cast<const char*>(base + _mm256_extract_epi32(at, 0)), _MM_HINT_T0);
             _mm_prefetch(reinterpret_cast<const char*>(base + _mm256_extract_epi32(at, 4)), _MM_HINT_T0);
         }
         const __m256i au = _mm256_xor_si256(_mm256_and_si256(gu, fracU), bias);
@@ -1165,9 +1161,7 @@ __attribute__((target("avx2"))) bool fixedGatherAvx2(const u32* tex, u32 stride,
         if (n - i >= 8) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), texels);
         } else {
-            alignas(32) u32 last[8];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(last), texels);
-            for (int k = 0; i + k < n; ++k) out[i + k] = last[k];
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), avx2Live(n - i), texels);
         }
         gu = _mm256_add_epi32(gu, stepU);
         gv = _mm256_add_epi32(gv, stepV);

@@ -1109,8 +1109,8 @@ struct FixedWalk {
 #ifdef RASTER_AVX2
 // Texels of n <= kChunk pixels from G0 along both axes; false (and the texels
 // not to be used) when some fraction is too close to call.
-__attribute__((target("avx2"))) bool fixedGatherAvx2(const u32* tex, u32 stride, const FixedAxis& fu, u32 g0u,
-                                                     const FixedAxis& fv, u32 g0v, int n, u32* out)
+RASTER_AVX2_INLINE bool fixedGatherAvx2(const u32* tex, u32 stride, const FixedAxis& fu, u32 g0u, const FixedAxis& fv,
+                                       u32 g0v, int n, u32* out)
 {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i gu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(g0u)),
@@ -1170,6 +1170,63 @@ __attribute__((target("avx2"))) bool fixedGatherAvx2(const u32* tex, u32 stride,
 }
 #endif
 
+#ifdef RASTER_AVX2
+// The rows [y0, y1) of a triangle through the fixed-point fetch, in one
+// function for the shading and the blend: nothing is called per row but the
+// exact stepper, where a chunk is too close to call.
+template <ShadeKind K, BlendKind B>
+__attribute__((target("avx2"))) void fixedRowsAvx2(const Context& c, const Triangle& t, u32 m, u32 k, i64 lo, i64 hi,
+                                                   i64 y0, i64 y1)
+{
+    const FixedAxis fu = fixedAxis(t.u, c.ax);
+    const FixedAxis fv = fixedAxis(t.v, c.ay);
+    FixedWalk walkU, walkV;
+    walkU.start(t.u, fu.shift, lo, y0);
+    walkV.start(t.v, fv.shift, lo, y0);
+    const Avx2Shade shade = avx2Shade(m, k);
+    const u32* tex = reinterpret_cast<const u32*>(c.texels);
+    const u32 stride = static_cast<u32>(c.texPitch / 4);
+    u32* const source = c.source;
+    std::uint64_t pixels = 0;
+    RowWalk rows;
+    rows.start(t, y0);
+    for (i64 py = y0; py < y1; ++py, rows.step()) {
+        int x0, x1;
+        if (!rows.span(lo, hi, x0, x1)) continue;
+        pixels += static_cast<std::uint64_t>(x1 - x0);
+        u32* row = rowAt(c, static_cast<int>(py));
+        for (int x = x0; x < x1; x += kChunk) {
+            const int n = std::min(kChunk, x1 - x);
+            walkU.moveTo(t.u, fu.shift, x, py);
+            walkV.moveTo(t.v, fv.shift, x, py);
+            if (!fixedGatherAvx2(tex, stride, fu, walkU.value(), fv, walkV.value(), n, source)) {
+                Dda eu, ev;
+                eu.start(t.u, x, py);
+                ev.start(t.v, x, py);
+                gather(c, eu, ev, source, n);
+            }
+            avx2SpanBody<K, B>(row + x, source, n, k, shade);
+        }
+    }
+    c.counters->pixels += pixels;
+}
+
+using FixedRowsFn = void (*)(const Context&, const Triangle&, u32, u32, i64, i64, i64, i64);
+
+template <BlendKind B>
+FixedRowsFn fixedRowsFor(ShadeKind kind)
+{
+    switch (kind) {
+    case ShadeKind::Identity:
+        return fixedRowsAvx2<ShadeKind::Identity, B>;
+    case ShadeKind::AlphaOnly:
+        return fixedRowsAvx2<ShadeKind::AlphaOnly, B>;
+    default:
+        return fixedRowsAvx2<ShadeKind::Full, B>;
+    }
+}
+#endif
+
 void drawTriangle(const Context& c, const Triangle& t)
 {
     c.counters->triangles += 1;
@@ -1192,14 +1249,12 @@ void drawTriangle(const Context& c, const Triangle& t)
 #ifdef RASTER_AVX2
     // Wrapped power-of-two textures take the fixed-point fetch (only worth it
     // with AVX2's gathers; elsewhere the exact stepper alone is faster).
-    const bool fixed = !generic && textured && c.ax.mask >= 0 && c.ay.mask >= 0 && wideKernels();
-    FixedAxis fu, fv;
-    FixedWalk walkU, walkV;
-    if (fixed) {
-        fu = fixedAxis(t.u, c.ax);
-        fv = fixedAxis(t.v, c.ay);
-        walkU.start(t.u, fu.shift, lo, y0);
-        walkV.start(t.v, fv.shift, lo, y0);
+    if (!generic && textured && shade.kind != ShadeKind::Const && c.ax.mask >= 0 && c.ay.mask >= 0 &&
+        wideKernels()) {
+        const FixedRowsFn rows = c.blend.kind == BlendKind::Replace ? fixedRowsFor<BlendKind::Replace>(shade.kind)
+                                                                    : fixedRowsFor<BlendKind::SrcOver>(shade.kind);
+        rows(c, t, span.m, span.k, lo, hi, y0, y1);
+        return;
     }
 #endif
     RowWalk rows;
@@ -1217,25 +1272,6 @@ void drawTriangle(const Context& c, const Triangle& t)
             span(row + x0, nullptr, x1 - x0);
             continue;
         }
-#ifdef RASTER_AVX2
-        if (fixed) {
-            const u32* tex = reinterpret_cast<const u32*>(c.texels);
-            const u32 stride = static_cast<u32>(c.texPitch / 4);
-            for (int x = x0; x < x1; x += kChunk) {
-                int n = std::min(kChunk, x1 - x);
-                walkU.moveTo(t.u, fu.shift, x, py);
-                walkV.moveTo(t.v, fv.shift, x, py);
-                if (!fixedGatherAvx2(tex, stride, fu, walkU.value(), fv, walkV.value(), n, c.source)) {
-                    Dda eu, ev;
-                    eu.start(t.u, x, py);
-                    ev.start(t.v, x, py);
-                    gather(c, eu, ev, c.source, n);
-                }
-                span(row + x, c.source, n);
-            }
-            continue;
-        }
-#endif
         Dda du, dv;
         du.start(t.u, x0, py);
         dv.start(t.v, x0, py);

@@ -1012,7 +1012,7 @@ void gather(const Context& c, Dda& du, Dda& dv, u32* __restrict out, int n)
 struct FixedAxis {
     int shift = 0;   // s
     u32 step = 0;    // Ga modulo 2^32
-    u32 ahead = 0;   // about the change of G kPrefetchRows rows down, modulo 2^32
+    int ahead = 0;   // about the change of the texel kPrefetchRows rows down
     u32 mask = 0;    // size - 1
     u32 limit = 0;   // largest fraction that is decided exactly: 2^s - kChunk - 1
 };
@@ -1032,7 +1032,8 @@ FixedAxis fixedAxis(const Plane& p, const Axis& axis)
     const i128 scale = static_cast<i128>(1) << f.shift;
     f.step = static_cast<u32>(static_cast<std::uint64_t>(floorDiv(p.a * scale, static_cast<i128>(p.d))));
     f.limit = static_cast<u32>((static_cast<std::uint64_t>(1) << f.shift) - kChunk - 1);
-    f.ahead = static_cast<u32>(static_cast<std::uint64_t>(floorDiv(p.b * scale * kPrefetchRows, static_cast<i128>(p.d))));
+    const i128 ahead = floorDiv(p.b * kPrefetchRows, static_cast<i128>(p.d));
+    f.ahead = static_cast<int>(std::max<i128>(-(1 << 20), std::min<i128>(1 << 20, ahead)));
     return f;
 }
 
@@ -1134,17 +1135,10 @@ RASTER_AVX2_INLINE bool fixedGatherAvx2(const u32* tex, u32 stride, const FixedA
     const __m256i rowStride = _mm256_set1_epi32(static_cast<int>(stride));
     __m256i unsure = _mm256_setzero_si256();
     const int* base = reinterpret_cast<const int*>(tex);
-    const __m256i aheadU = _mm256_set1_epi32(static_cast<int>(fu.ahead));
-    const __m256i aheadV = _mm256_set1_epi32(static_cast<int>(fv.ahead));
+    // About where a texel lies kPrefetchRows rows below, as an offset: a hint
+    // only, which may point outside the texture (a prefetch never faults).
+    const std::ptrdiff_t ahead = static_cast<std::ptrdiff_t>(fv.ahead) * stride + fu.ahead;
     for (int i = 0; i < n; i += 8) {
-        {
-            // Where lane 4 will read, a few rows down: a hint only (eight
-            // pixels' texels lie on one or two lines of a row or two).
-            const __m256i pu = _mm256_and_si256(_mm256_srl_epi32(_mm256_add_epi32(gu, aheadU), shiftU), maskU);
-            const __m256i pv = _mm256_and_si256(_mm256_srl_epi32(_mm256_add_epi32(gv, aheadV), shiftV), maskV);
-            const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(pv, rowStride), pu);
-            _mm_prefetch(reinterpret_cast<const char*>(base + _mm256_extract_epi32(at, 4)), _MM_HINT_T0);
-        }
         const __m256i au = _mm256_xor_si256(_mm256_and_si256(gu, fracU), bias);
         const __m256i av = _mm256_xor_si256(_mm256_and_si256(gv, fracV), bias);
         __m256i wide = _mm256_or_si256(_mm256_cmpgt_epi32(au, limitU), _mm256_cmpgt_epi32(av, limitV));
@@ -1157,6 +1151,10 @@ RASTER_AVX2_INLINE bool fixedGatherAvx2(const u32* tex, u32 stride, const FixedA
         const __m256i tu = _mm256_and_si256(_mm256_srl_epi32(gu, shiftU), maskU);
         const __m256i tv = _mm256_and_si256(_mm256_srl_epi32(gv, shiftV), maskV);
         const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(tv, rowStride), tu);
+        // Where lane 4's texel is a few rows down (eight pixels' texels lie
+        // on a line or two of a row or two).
+        const std::ptrdiff_t below = _mm256_extract_epi32(index, 4) + ahead;
+        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(tex) + 4 * below), _MM_HINT_T0);
         const __m256i texels = _mm256_i32gather_epi32(base, index, 4);
         if (n - i >= 8) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), texels);

@@ -22,7 +22,6 @@
 #endif
 
 namespace platform {
-int rasterExperiment = 0;
 namespace {
 
 using i64 = std::int64_t;
@@ -31,6 +30,7 @@ using u32 = std::uint32_t;
 
 constexpr int kChunk = 256;         // pixels fetched and shaded at a time
 constexpr int kBlock = 16;          // pixels classified as transparent, opaque or mixed
+constexpr int kShortSpan = 32;      // spans blended whole by the AVX2 kernels
 constexpr int kMaxSize = 1 << 15;   // largest target or texture side
 constexpr double kGuard = 65535.0;  // positions beyond this are clipped first
 constexpr double kTexLimit = 8388608.0;  // texture coordinates are held to +-2^23 texels
@@ -816,6 +816,15 @@ RASTER_AVX2_INLINE void avx2SpanBody(u32* dst, const u32* src, int n, u32 k, con
             avx2Put<B, true>(dst + i, s, _mm256_and_si256(alpha, live), live);
         }
     } else {
+        if (B == BlendKind::SrcOver && n <= kShortSpan) {
+            // A short span (a glyph's row) mixes transparent and opaque
+            // groups in no order a branch foresees: each is blended.
+            for (; i + 8 <= n; i += 8) {
+                const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+                const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), avx2Over(avx2ShadeTexels<K>(t, shade), d));
+            }
+        }
         for (; i + 8 <= n; i += 8) {
             const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
             avx2Put<B, false>(dst + i, avx2ShadeTexels<K>(t, shade), alpha, none);

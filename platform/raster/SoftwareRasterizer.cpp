@@ -9,9 +9,10 @@
 #include <immintrin.h>
 #endif
 
-// The span kernels are plain loops marked for the vectoriser. On x86-64 they
-// are built twice, for the baseline instruction set and for AVX2, and the
-// second is used where the processor has it.
+// The baseline span kernels are plain loops marked for the vectoriser. On
+// x86-64 there are AVX2 kernels beside them (intrinsics, in 16-bit lanes,
+// with the texel fetch of turned pictures by gathers), used where the
+// processor has AVX2.
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #define RASTER_AVX2 1
 #endif

@@ -9,9 +9,10 @@
 #include <immintrin.h>
 #endif
 
-// The span kernels are plain loops marked for the vectoriser. On x86-64 they
-// are built twice, for the baseline instruction set and for AVX2, and the
-// second is used where the processor has it.
+// The baseline span kernels are plain loops marked for the vectoriser. On
+// x86-64 there are AVX2 kernels beside them (intrinsics, in 16-bit lanes,
+// with the texel fetch of turned pictures by gathers), used where the
+// processor has AVX2.
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #define RASTER_AVX2 1
 #endif
@@ -30,6 +31,7 @@ using u32 = std::uint32_t;
 
 constexpr int kChunk = 256;         // pixels fetched and shaded at a time
 constexpr int kBlock = 16;          // pixels classified as transparent, opaque or mixed
+constexpr int kShortSpan = 32;      // spans blended whole by the AVX2 kernels
 constexpr int kMaxSize = 1 << 15;   // largest target or texture side
 constexpr double kGuard = 65535.0;  // positions beyond this are clipped first
 constexpr double kTexLimit = 8388608.0;  // texture coordinates are held to +-2^23 texels
@@ -54,6 +56,9 @@ i64 ceilDiv(i64 a, i64 b) { return -floorDiv(-a, b); }
 
 i128 floorDiv(i128 a, i128 b)
 {
+    // Most operands fit in 64 bits, where the division is one instruction.
+    const i64 a64 = static_cast<i64>(a), b64 = static_cast<i64>(b);
+    if (a64 == a && b64 == b && a64 != INT64_MIN) return floorDiv(a64, b64);
     i128 q = a / b;
     if ((a % b) != 0 && a < 0) --q;
     return q;
@@ -263,26 +268,57 @@ bool setUp(const SnapVertex& a, const SnapVertex& b0, const SnapVertex& c0, Rast
     return true;
 }
 
-// The inside columns [x0, x1) of row py, within [lo, hi).
-bool rowSpan(const Triangle& t, i64 py, i64 lo, i64 hi, int& x0, int& x1)
-{
-    hi -= 1;
-    for (int k = 0; k < 3; ++k) {
-        i64 e = t.eb[k] * py + t.ec[k];
-        i64 a = t.ea[k];
-        if (a > 0) {
-            lo = std::max(lo, ceilDiv(t.bias[k] - e, a));
-        } else if (a < 0) {
-            hi = std::min(hi, floorDiv(e - t.bias[k], -a));
-        } else if (e < t.bias[k]) {
-            return false;
+// The inside columns [x0, x1) of successive rows, within [lo, hi), stepped
+// from row to row without a division. With N = e - bias of edge k (e its
+// function at the row's first column 0), the edge bounds the row at
+// floor(N / |a|): from the left (-floor) where a > 0, from the right where
+// a < 0; where a = 0 the row is inside while N >= 0. N moves by eb a row.
+struct RowWalk {
+    i64 q[3], r[3], qb[3], rb[3], d[3];
+    int sign[3];
+
+    void start(const Triangle& t, i64 py)
+    {
+        for (int k = 0; k < 3; ++k) {
+            const i64 a = t.ea[k];
+            sign[k] = (a > 0) - (a < 0);
+            d[k] = a > 0 ? a : (a < 0 ? -a : 1);
+            const i64 n = t.eb[k] * py + t.ec[k] - t.bias[k];
+            q[k] = floorDiv(n, d[k]);
+            r[k] = n - q[k] * d[k];
+            qb[k] = floorDiv(t.eb[k], d[k]);
+            rb[k] = t.eb[k] - qb[k] * d[k];
         }
     }
-    if (lo > hi) return false;
-    x0 = static_cast<int>(lo);
-    x1 = static_cast<int>(hi + 1);
-    return true;
-}
+
+    bool span(i64 lo, i64 hi, int& x0, int& x1) const
+    {
+        hi -= 1;
+        for (int k = 0; k < 3; ++k) {
+            if (sign[k] > 0) {
+                lo = std::max(lo, -q[k]);
+            } else if (sign[k] < 0) {
+                hi = std::min(hi, q[k]);
+            } else if (q[k] < 0) {
+                return false;
+            }
+        }
+        if (lo > hi) return false;
+        x0 = static_cast<int>(lo);
+        x1 = static_cast<int>(hi + 1);
+        return true;
+    }
+
+    RASTER_INLINE void step()
+    {
+        for (int k = 0; k < 3; ++k) {
+            i64 t = r[k] + rb[k];
+            const bool carry = t >= d[k];
+            r[k] = carry ? t - d[k] : t;
+            q[k] += qb[k] + static_cast<i64>(carry);
+        }
+    }
+};
 
 // ---------------------------------------------------------------------------
 // Texture addressing.
@@ -609,72 +645,265 @@ RASTER_INLINE void fillSpan(u32* __restrict dst, int n, u32 s, BlendKind blend)
     for (int i = 0; i < n; ++i) dst[i] = over(s, dst[i]);
 }
 
-// One span of a flat-coloured draw: shade the texels (or the constant) and
-// write or blend them into dst. Only Replace and SrcOver come here.
-RASTER_INLINE void flatSpanBody(u32* dst, const u32* src, int n, ShadeKind kind, u32 m, u32 k, BlendKind blend)
+// The span kernel of a flat-coloured draw: shade the texels (or the
+// constant) and write or blend them into dst. Only Replace and SrcOver come
+// here. It is chosen once per draw, for the instruction set, the shading and
+// the blend.
+// A block is h such spans, the rows of dst and of src `dstPitch` and
+// `srcPitch` bytes apart (an upright picture drawn texel for pixel); its
+// loop asks for the rows kPrefetchRows below ahead, a line at a time, as
+// picture rows lie far apart in memory.
+using SpanFn = void (*)(u32* dst, const u32* src, int n, u32 m, u32 k);
+using BlockFn = void (*)(u32* dst, std::ptrdiff_t dstPitch, const u32* src, std::ptrdiff_t srcPitch, int w, int h,
+                         u32 m, u32 k);
+
+struct SpanKernel {
+    SpanFn fn = nullptr;
+    BlockFn block = nullptr;
+    u32 m = 0, k = 0;
+    RASTER_INLINE void operator()(u32* dst, const u32* src, int n) const { fn(dst, src, n, m, k); }
+};
+
+// Asks for the row `kPrefetchRows` below the block's row y, when there is one.
+RASTER_INLINE void prefetchBelow(const u32* dst, std::ptrdiff_t dstPitch, const u32* src, std::ptrdiff_t srcPitch,
+                                 int w, int y, int h)
 {
-    if (kind == ShadeKind::Const) {
-        fillSpan(dst, n, k, blend);
-        return;
-    }
-    if (blend == BlendKind::Replace) {
-        switch (kind) {
-        case ShadeKind::Identity:
-            replaceSpan<ShadeKind::Identity>(dst, src, n, m, k);
-            break;
-        case ShadeKind::AlphaOnly:
-            replaceSpan<ShadeKind::AlphaOnly>(dst, src, n, m, k);
-            break;
-        default:
-            replaceSpan<ShadeKind::Full>(dst, src, n, m, k);
-            break;
-        }
-        return;
-    }
-    switch (kind) {
-    case ShadeKind::Identity:
-        overSpan<ShadeKind::Identity>(dst, src, n, m, k);
-        break;
-    case ShadeKind::AlphaOnly:
-        overSpan<ShadeKind::AlphaOnly>(dst, src, n, m, k);
-        break;
-    default:
-        overSpan<ShadeKind::Full>(dst, src, n, m, k);
-        break;
+    if (y + kPrefetchRows >= h) return;
+    const auto* d = reinterpret_cast<const std::uint8_t*>(dst) + kPrefetchRows * dstPitch;
+    const auto* t = reinterpret_cast<const std::uint8_t*>(src) + kPrefetchRows * srcPitch;
+    for (int b = 0; b < w * 4; b += 64) {
+        if (src != nullptr) prefetch(t + b);
+        prefetch(d + b);
     }
 }
 
-using FlatSpanFn = void (*)(u32*, const u32*, int, ShadeKind, u32, u32, BlendKind);
-
-void flatSpanBaseline(u32* dst, const u32* src, int n, ShadeKind kind, u32 m, u32 k, BlendKind blend)
+template <typename P>
+RASTER_INLINE P* advance(P* p, std::ptrdiff_t bytes)
 {
-    flatSpanBody(dst, src, n, kind, m, k, blend);
+    return p == nullptr ? p : reinterpret_cast<P*>(reinterpret_cast<std::uintptr_t>(p) + bytes);
+}
+
+template <ShadeKind K, BlendKind B>
+void baselineSpan(u32* dst, const u32* src, int n, u32 m, u32 k)
+{
+    if constexpr (K == ShadeKind::Const) {
+        fillSpan(dst, n, k, B);
+    } else if constexpr (B == BlendKind::Replace) {
+        replaceSpan<K>(dst, src, n, m, k);
+    } else {
+        overSpan<K>(dst, src, n, m, k);
+    }
+}
+
+template <ShadeKind K, BlendKind B>
+void baselineBlock(u32* dst, std::ptrdiff_t dstPitch, const u32* src, std::ptrdiff_t srcPitch, int w, int h, u32 m,
+                   u32 k)
+{
+    for (int y = 0; y < h; ++y, dst = advance(dst, dstPitch), src = advance(src, srcPitch)) {
+        prefetchBelow(dst, dstPitch, src, srcPitch, w, y, h);
+        baselineSpan<K, B>(dst, src, w, m, k);
+    }
 }
 
 #ifdef RASTER_AVX2
-__attribute__((target("avx2"))) void flatSpanAvx2(u32* dst, const u32* src, int n, ShadeKind kind, u32 m, u32 k,
-                                                  BlendKind blend)
+// AVX2 kernels, eight pixels a step. Channels are widened to 16 bits, where
+// every product of two bytes plus the rounding term fits, and round(x / 255)
+// for x <= 65152 is (x + 128) * 257 >> 16, one high-half multiply.
+#define RASTER_AVX2_INLINE inline __attribute__((always_inline, target("avx2")))
+
+struct Avx2Shade {
+    __m256i alphaMul;  // AlphaOnly: the alpha factor in each pixel's low word
+    __m256i mul16;     // Full: the four factors as words, twice per lane
+    __m256i add;       // the constant channels
+};
+
+RASTER_AVX2_INLINE __m256i div255x16(__m256i x)
 {
-    flatSpanBody(dst, src, n, kind, m, k, blend);
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+RASTER_AVX2_INLINE Avx2Shade avx2Shade(u32 m, u32 k)
+{
+    Avx2Shade s;
+    s.alphaMul = _mm256_set1_epi32(static_cast<int>(m >> 24));
+    s.mul16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(m)), _mm256_setzero_si256());
+    s.add = _mm256_set1_epi32(static_cast<int>(k));
+    return s;
+}
+
+template <ShadeKind K>
+RASTER_AVX2_INLINE __m256i avx2ShadeTexels(__m256i t, const Avx2Shade& s)
+{
+    if constexpr (K == ShadeKind::Identity) {
+        return t;
+    } else if constexpr (K == ShadeKind::AlphaOnly) {
+        // The alpha byte times its factor, in each pixel's low word (the high one stays 0).
+        const __m256i a = _mm256_mullo_epi16(_mm256_srli_epi32(t, 24), s.alphaMul);
+        const __m256i rgb = _mm256_and_si256(t, _mm256_set1_epi32(0x00FFFFFF));
+        return _mm256_or_si256(_mm256_or_si256(rgb, _mm256_slli_epi32(div255x16(a), 24)), s.add);
+    } else {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i lo = div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), s.mul16));
+        const __m256i hi = div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), s.mul16));
+        return _mm256_or_si256(_mm256_packus_epi16(lo, hi), s.add);
+    }
+}
+
+// round((s * a + d * (255 - a)) / 255) per colour channel; the fourth byte 0xFF.
+RASTER_AVX2_INLINE __m256i avx2Over(__m256i s, __m256i d)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    // Each pixel's alpha in all four of its words.
+    const __m256i alphaLo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1,  //
+                                             3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const __m256i alphaHi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1,  //
+                                             11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i al = _mm256_shuffle_epi8(s, alphaLo);
+    const __m256i ah = _mm256_shuffle_epi8(s, alphaHi);
+    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), al),
+                                  _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_xor_si256(al, full)));
+    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), ah),
+                                  _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_xor_si256(ah, full)));
+    lo = div255x16(lo);
+    hi = div255x16(hi);
+    return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(static_cast<int>(kOpaque)));
+}
+
+// The lanes of the last n < 8 pixels.
+RASTER_AVX2_INLINE __m256i avx2Live(int n)
+{
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// Eight shaded pixels s written or blended into dst; `alpha` selects the
+// alpha bytes of the lanes that count. Groups that end up fully transparent
+// are skipped and fully opaque ones stored as they are.
+template <BlendKind B, bool Tail>
+RASTER_AVX2_INLINE void avx2Put(u32* dst, __m256i s, __m256i alpha, __m256i live)
+{
+    __m256i out;
+    if constexpr (B == BlendKind::Replace) {
+        out = _mm256_or_si256(s, _mm256_set1_epi32(static_cast<int>(kOpaque)));
+    } else {
+        if (_mm256_testz_si256(s, alpha)) return;
+        if (_mm256_testc_si256(s, alpha)) {
+            out = s;
+        } else {
+            const __m256i d = Tail ? _mm256_maskload_epi32(reinterpret_cast<const int*>(dst), live)
+                                   : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+            out = avx2Over(s, d);
+        }
+    }
+    if constexpr (Tail) {
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst), live, out);
+    } else {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), out);
+    }
+}
+
+template <ShadeKind K, BlendKind B>
+RASTER_AVX2_INLINE void avx2SpanBody(u32* dst, const u32* src, int n, u32 k, const Avx2Shade& shade)
+{
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kOpaque));
+    const __m256i none = _mm256_setzero_si256();
+    int i = 0;
+    if constexpr (K == ShadeKind::Const) {
+        const __m256i s = shade.add;
+        if (B == BlendKind::SrcOver && (k >> 24) == 0) return;
+        for (; i + 8 <= n; i += 8) avx2Put<B, false>(dst + i, s, alpha, none);
+        if (i < n) {
+            const __m256i live = avx2Live(n - i);
+            avx2Put<B, true>(dst + i, s, _mm256_and_si256(alpha, live), live);
+        }
+    } else {
+        if (B == BlendKind::SrcOver && n <= kShortSpan) {
+            // A short span (a glyph's row) mixes transparent and opaque
+            // groups in no order a branch foresees: each is blended.
+            for (; i + 8 <= n; i += 8) {
+                const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+                const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), avx2Over(avx2ShadeTexels<K>(t, shade), d));
+            }
+        }
+        for (; i + 8 <= n; i += 8) {
+            const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+            avx2Put<B, false>(dst + i, avx2ShadeTexels<K>(t, shade), alpha, none);
+        }
+        if (i < n) {
+            const __m256i live = avx2Live(n - i);
+            const __m256i t = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), live);
+            avx2Put<B, true>(dst + i, avx2ShadeTexels<K>(t, shade), _mm256_and_si256(alpha, live), live);
+        }
+    }
+}
+template <ShadeKind K, BlendKind B>
+__attribute__((target("avx2"))) void avx2Span(u32* dst, const u32* src, int n, u32 m, u32 k)
+{
+    avx2SpanBody<K, B>(dst, src, n, k, avx2Shade(m, k));
+}
+
+template <ShadeKind K, BlendKind B>
+__attribute__((target("avx2"))) void avx2Block(u32* dst, std::ptrdiff_t dstPitch, const u32* src,
+                                               std::ptrdiff_t srcPitch, int w, int h, u32 m, u32 k)
+{
+    const Avx2Shade shade = avx2Shade(m, k);
+    for (int y = 0; y < h; ++y, dst = advance(dst, dstPitch), src = advance(src, srcPitch)) {
+        prefetchBelow(dst, dstPitch, src, srcPitch, w, y, h);
+        avx2SpanBody<K, B>(dst, src, w, k, shade);
+    }
 }
 #endif
 
 std::atomic<bool> baselineOnly{false};
 
-FlatSpanFn widestKernel()
+template <ShadeKind K, BlendKind B>
+SpanKernel kernelOf(bool wide)
 {
+    SpanKernel s;
 #ifdef RASTER_AVX2
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return flatSpanAvx2;
+    if (wide) {
+        s.fn = avx2Span<K, B>;
+        s.block = avx2Block<K, B>;
+        return s;
+    }
+#else
+    (void)wide;
 #endif
-    return flatSpanBaseline;
+    s.fn = baselineSpan<K, B>;
+    s.block = baselineBlock<K, B>;
+    return s;
 }
 
-void flatSpan(u32* dst, const u32* src, int n, ShadeKind kind, u32 m, u32 k, BlendKind blend)
+template <BlendKind B>
+SpanKernel kernelFor(ShadeKind kind, bool wide)
 {
-    static const FlatSpanFn widest = widestKernel();
-    FlatSpanFn fn = baselineOnly.load(std::memory_order_relaxed) ? flatSpanBaseline : widest;
-    fn(dst, src, n, kind, m, k, blend);
+    switch (kind) {
+    case ShadeKind::Const:
+        return kernelOf<ShadeKind::Const, B>(wide);
+    case ShadeKind::Identity:
+        return kernelOf<ShadeKind::Identity, B>(wide);
+    case ShadeKind::AlphaOnly:
+        return kernelOf<ShadeKind::AlphaOnly, B>(wide);
+    default:
+        return kernelOf<ShadeKind::Full, B>(wide);
+    }
+}
+
+bool wideKernels()
+{
+    static const bool wide = SoftwareRasterizer::hasWideKernels();
+    return wide && !baselineOnly.load(std::memory_order_relaxed);
+}
+
+SpanKernel spanKernel(const Shade& shade, BlendKind blend)
+{
+    const bool wide = wideKernels();
+    SpanKernel s = blend == BlendKind::Replace ? kernelFor<BlendKind::Replace>(shade.kind, wide)
+                                               : kernelFor<BlendKind::SrcOver>(shade.kind, wide);
+    s.m = shade.mul;
+    s.k = shade.add;
+    return s;
 }
 
 // ---------------------------------------------------------------------------
@@ -793,7 +1022,7 @@ void gather(const Context& c, Dda& du, Dda& dv, u32* __restrict out, int n)
 struct FixedAxis {
     int shift = 0;   // s
     u32 step = 0;    // Ga modulo 2^32
-    u32 ahead = 0;   // about the change of G kPrefetchRows rows down, modulo 2^32
+    int ahead = 0;   // about the change of the texel kPrefetchRows rows down
     u32 mask = 0;    // size - 1
     u32 limit = 0;   // largest fraction that is decided exactly: 2^s - kChunk - 1
 };
@@ -813,7 +1042,8 @@ FixedAxis fixedAxis(const Plane& p, const Axis& axis)
     const i128 scale = static_cast<i128>(1) << f.shift;
     f.step = static_cast<u32>(static_cast<std::uint64_t>(floorDiv(p.a * scale, static_cast<i128>(p.d))));
     f.limit = static_cast<u32>((static_cast<std::uint64_t>(1) << f.shift) - kChunk - 1);
-    f.ahead = static_cast<u32>(static_cast<std::uint64_t>(floorDiv(p.b * scale * kPrefetchRows, static_cast<i128>(p.d))));
+    const i128 ahead = floorDiv(p.b * kPrefetchRows, static_cast<i128>(p.d));
+    f.ahead = static_cast<int>(std::max<i128>(-(1 << 20), std::min<i128>(1 << 20, ahead)));
     return f;
 }
 
@@ -852,15 +1082,22 @@ struct FixedWalk {
         y = py;
     }
 
-    RASTER_INLINE void carry()
+    // One step forward or back by (sq, sr), 0 <= sr < d, without a branch:
+    // the carries of a turned mapping are irregular.
+    RASTER_INLINE void forward(std::uint64_t sq, i64 sr)
     {
-        if (r >= d) {
-            r -= d;
-            ++q;
-        } else if (r < 0) {
-            r += d;
-            --q;
-        }
+        const i64 t = r + sr - d;
+        const bool carry = t >= 0;
+        r = carry ? t : t + d;
+        q += sq + static_cast<std::uint64_t>(carry);
+    }
+
+    RASTER_INLINE void back(std::uint64_t sq, i64 sr)
+    {
+        const i64 t = r - sr;
+        const bool borrow = t < 0;
+        r = borrow ? t + d : t;
+        q -= sq + static_cast<std::uint64_t>(borrow);
     }
 
     // To (px, py) with py at or below the current row.
@@ -872,21 +1109,9 @@ struct FixedWalk {
             restart(p, shift, px, py);
             return;
         }
-        for (; y < py; ++y) {
-            r += rb;
-            q += qb;
-            carry();
-        }
-        for (; x < px; ++x) {
-            r += ra;
-            q += qa;
-            carry();
-        }
-        for (; x > px; --x) {
-            r -= ra;
-            q -= qa;
-            carry();
-        }
+        for (; y < py; ++y) forward(qb, rb);
+        for (; x < px; ++x) forward(qa, ra);
+        for (; x > px; --x) back(qa, ra);
     }
 
     u32 value() const { return static_cast<u32>(q); }
@@ -895,8 +1120,8 @@ struct FixedWalk {
 #ifdef RASTER_AVX2
 // Texels of n <= kChunk pixels from G0 along both axes; false (and the texels
 // not to be used) when some fraction is too close to call.
-__attribute__((target("avx2"))) bool fixedGatherAvx2(const u32* tex, u32 stride, const FixedAxis& fu, u32 g0u,
-                                                     const FixedAxis& fv, u32 g0v, int n, u32* out)
+RASTER_AVX2_INLINE bool fixedGatherAvx2(const u32* tex, u32 stride, const FixedAxis& fu, u32 g0u, const FixedAxis& fv,
+                                       u32 g0v, int n, u32* out)
 {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i gu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(g0u)),
@@ -920,17 +1145,10 @@ __attribute__((target("avx2"))) bool fixedGatherAvx2(const u32* tex, u32 stride,
     const __m256i rowStride = _mm256_set1_epi32(static_cast<int>(stride));
     __m256i unsure = _mm256_setzero_si256();
     const int* base = reinterpret_cast<const int*>(tex);
-    const __m256i aheadU = _mm256_set1_epi32(static_cast<int>(fu.ahead));
-    const __m256i aheadV = _mm256_set1_epi32(static_cast<int>(fv.ahead));
+    // About where a texel lies kPrefetchRows rows below, as an offset: a hint
+    // only, which may point outside the texture (a prefetch never faults).
+    const std::ptrdiff_t ahead = static_cast<std::ptrdiff_t>(fv.ahead) * stride + fu.ahead;
     for (int i = 0; i < n; i += 8) {
-        {
-            // Where lanes 0 and 4 will read, a few rows down: a hint only.
-            const __m256i pu = _mm256_and_si256(_mm256_srl_epi32(_mm256_add_epi32(gu, aheadU), shiftU), maskU);
-            const __m256i pv = _mm256_and_si256(_mm256_srl_epi32(_mm256_add_epi32(gv, aheadV), shiftV), maskV);
-            const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(pv, rowStride), pu);
-            _mm_prefetch(reinterpret_cast<const char*>(base + _mm256_extract_epi32(at, 0)), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(base + _mm256_extract_epi32(at, 4)), _MM_HINT_T0);
-        }
         const __m256i au = _mm256_xor_si256(_mm256_and_si256(gu, fracU), bias);
         const __m256i av = _mm256_xor_si256(_mm256_and_si256(gv, fracV), bias);
         __m256i wide = _mm256_or_si256(_mm256_cmpgt_epi32(au, limitU), _mm256_cmpgt_epi32(av, limitV));
@@ -943,13 +1161,15 @@ __attribute__((target("avx2"))) bool fixedGatherAvx2(const u32* tex, u32 stride,
         const __m256i tu = _mm256_and_si256(_mm256_srl_epi32(gu, shiftU), maskU);
         const __m256i tv = _mm256_and_si256(_mm256_srl_epi32(gv, shiftV), maskV);
         const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(tv, rowStride), tu);
+        // Where lane 4's texel is a few rows down (eight pixels' texels lie
+        // on a line or two of a row or two).
+        const std::ptrdiff_t below = _mm256_extract_epi32(index, 4) + ahead;
+        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(tex) + 4 * below), _MM_HINT_T0);
         const __m256i texels = _mm256_i32gather_epi32(base, index, 4);
         if (n - i >= 8) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), texels);
         } else {
-            alignas(32) u32 last[8];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(last), texels);
-            for (int k = 0; i + k < n; ++k) out[i + k] = last[k];
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), avx2Live(n - i), texels);
         }
         gu = _mm256_add_epi32(gu, stepU);
         gv = _mm256_add_epi32(gv, stepV);
@@ -958,17 +1178,62 @@ __attribute__((target("avx2"))) bool fixedGatherAvx2(const u32* tex, u32 stride,
 }
 #endif
 
-// Only worth it with AVX2 (gathers and 32-bit multiplies in vectors);
-// elsewhere the exact stepper alone is faster.
-bool wideGather()
-{
 #ifdef RASTER_AVX2
-    static const bool wide = SoftwareRasterizer::hasWideKernels();
-    return wide && !baselineOnly.load(std::memory_order_relaxed);
-#else
-    return false;
-#endif
+// The rows [y0, y1) of a triangle through the fixed-point fetch, in one
+// function for the shading and the blend: nothing is called per row but the
+// exact stepper, where a chunk is too close to call.
+template <ShadeKind K, BlendKind B>
+__attribute__((target("avx2"))) void fixedRowsAvx2(const Context& c, const Triangle& t, u32 m, u32 k, i64 lo, i64 hi,
+                                                   i64 y0, i64 y1)
+{
+    const FixedAxis fu = fixedAxis(t.u, c.ax);
+    const FixedAxis fv = fixedAxis(t.v, c.ay);
+    FixedWalk walkU, walkV;
+    walkU.start(t.u, fu.shift, lo, y0);
+    walkV.start(t.v, fv.shift, lo, y0);
+    const Avx2Shade shade = avx2Shade(m, k);
+    const u32* tex = reinterpret_cast<const u32*>(c.texels);
+    const u32 stride = static_cast<u32>(c.texPitch / 4);
+    u32* const source = c.source;
+    std::uint64_t pixels = 0;
+    RowWalk rows;
+    rows.start(t, y0);
+    for (i64 py = y0; py < y1; ++py, rows.step()) {
+        int x0, x1;
+        if (!rows.span(lo, hi, x0, x1)) continue;
+        pixels += static_cast<std::uint64_t>(x1 - x0);
+        u32* row = rowAt(c, static_cast<int>(py));
+        for (int x = x0; x < x1; x += kChunk) {
+            const int n = std::min(kChunk, x1 - x);
+            walkU.moveTo(t.u, fu.shift, x, py);
+            walkV.moveTo(t.v, fv.shift, x, py);
+            if (!fixedGatherAvx2(tex, stride, fu, walkU.value(), fv, walkV.value(), n, source)) {
+                Dda eu, ev;
+                eu.start(t.u, x, py);
+                ev.start(t.v, x, py);
+                gather(c, eu, ev, source, n);
+            }
+            avx2SpanBody<K, B>(row + x, source, n, k, shade);
+        }
+    }
+    c.counters->pixels += pixels;
 }
+
+using FixedRowsFn = void (*)(const Context&, const Triangle&, u32, u32, i64, i64, i64, i64);
+
+template <BlendKind B>
+FixedRowsFn fixedRowsFor(ShadeKind kind)
+{
+    switch (kind) {
+    case ShadeKind::Identity:
+        return fixedRowsAvx2<ShadeKind::Identity, B>;
+    case ShadeKind::AlphaOnly:
+        return fixedRowsAvx2<ShadeKind::AlphaOnly, B>;
+    default:
+        return fixedRowsAvx2<ShadeKind::Full, B>;
+    }
+}
+#endif
 
 void drawTriangle(const Context& c, const Triangle& t)
 {
@@ -987,21 +1252,24 @@ void drawTriangle(const Context& c, const Triangle& t)
         shade = makeShade(*c.state, t.colour, textured);
         generic = shade.kind == ShadeKind::Generic;
     }
+    SpanKernel span;
+    if (!generic) span = spanKernel(shade, c.blend.kind);
 #ifdef RASTER_AVX2
-    // Wrapped power-of-two textures take the fixed-point fetch.
-    const bool fixed = !generic && textured && c.ax.mask >= 0 && c.ay.mask >= 0 && wideGather();
-    FixedAxis fu, fv;
-    FixedWalk walkU, walkV;
-    if (fixed) {
-        fu = fixedAxis(t.u, c.ax);
-        fv = fixedAxis(t.v, c.ay);
-        walkU.start(t.u, fu.shift, lo, y0);
-        walkV.start(t.v, fv.shift, lo, y0);
+    // Wrapped power-of-two textures take the fixed-point fetch (only worth it
+    // with AVX2's gathers; elsewhere the exact stepper alone is faster).
+    if (!generic && textured && shade.kind != ShadeKind::Const && c.ax.mask >= 0 && c.ay.mask >= 0 &&
+        wideKernels()) {
+        const FixedRowsFn rows = c.blend.kind == BlendKind::Replace ? fixedRowsFor<BlendKind::Replace>(shade.kind)
+                                                                    : fixedRowsFor<BlendKind::SrcOver>(shade.kind);
+        rows(c, t, span.m, span.k, lo, hi, y0, y1);
+        return;
     }
 #endif
-    for (i64 py = y0; py < y1; ++py) {
+    RowWalk rows;
+    rows.start(t, y0);
+    for (i64 py = y0; py < y1; ++py, rows.step()) {
         int x0, x1;
-        if (!rowSpan(t, py, lo, hi, x0, x1)) continue;
+        if (!rows.span(lo, hi, x0, x1)) continue;
         c.counters->pixels += static_cast<std::uint64_t>(x1 - x0);
         if (generic) {
             genericSpan(c, t, static_cast<int>(py), x0, x1);
@@ -1009,40 +1277,16 @@ void drawTriangle(const Context& c, const Triangle& t)
         }
         u32* row = rowAt(c, static_cast<int>(py));
         if (shade.kind == ShadeKind::Const) {
-            flatSpan(row + x0, nullptr, x1 - x0, shade.kind, shade.mul, shade.add, c.blend.kind);
+            span(row + x0, nullptr, x1 - x0);
             continue;
         }
-#ifdef RASTER_AVX2
-        if (fixed) {
-            const u32* tex = reinterpret_cast<const u32*>(c.texels);
-            const u32 stride = static_cast<u32>(c.texPitch / 4);
-            if (py + kPrefetchRows < c.clipY1) {
-                // About the span of the row below, as a hint.
-                const auto* below = reinterpret_cast<const std::uint8_t*>(rowAt(c, static_cast<int>(py) + kPrefetchRows));
-                for (int x = x0 * 4; x < x1 * 4; x += 64) prefetch(below + x);
-            }
-            for (int x = x0; x < x1; x += kChunk) {
-                int n = std::min(kChunk, x1 - x);
-                walkU.moveTo(t.u, fu.shift, x, py);
-                walkV.moveTo(t.v, fv.shift, x, py);
-                if (!fixedGatherAvx2(tex, stride, fu, walkU.value(), fv, walkV.value(), n, c.source)) {
-                    Dda eu, ev;
-                    eu.start(t.u, x, py);
-                    ev.start(t.v, x, py);
-                    gather(c, eu, ev, c.source, n);
-                }
-                flatSpan(row + x, c.source, n, shade.kind, shade.mul, shade.add, c.blend.kind);
-            }
-            continue;
-        }
-#endif
         Dda du, dv;
         du.start(t.u, x0, py);
         dv.start(t.v, x0, py);
         for (int x = x0; x < x1; x += kChunk) {
             int n = std::min(kChunk, x1 - x);
             gather(c, du, dv, c.source, n);
-            flatSpan(row + x, c.source, n, shade.kind, shade.mul, shade.add, c.blend.kind);
+            span(row + x, c.source, n);
         }
     }
 }
@@ -1112,6 +1356,62 @@ Dda rowStepper(const Plane& p, i64 y0)
     return d;
 }
 
+// The pixel bounds [x0, x1) x [y0, y1) of a rectangle from corner a to corner d.
+struct PixelBox {
+    int x0, x1, y0, y1;
+};
+
+PixelBox rectangleBox(const Context& c, const SnapVertex& a, const SnapVertex& d)
+{
+    i64 minX = std::min(a.X, d.X), maxX = std::max(a.X, d.X);
+    i64 minY = std::min(a.Y, d.Y), maxY = std::max(a.Y, d.Y);
+    PixelBox b;
+    b.x0 = static_cast<int>(std::max<i64>(c.clipX0, ceilDiv(minX, 256)));
+    b.x1 = static_cast<int>(std::min<i64>(c.clipX1, ceilDiv(maxX, 256)));
+    b.y0 = static_cast<int>(std::max<i64>(c.clipY0, ceilDiv(minY, 256)));
+    b.y1 = static_cast<int>(std::min<i64>(c.clipY1, ceilDiv(maxY, 256)));
+    return b;
+}
+
+// A rectangle whose first side is horizontal that maps texel for pixel, the
+// mapping and its bounds found from the corners alone (small pictures such as
+// glyphs are mostly set-up otherwise). There u = U0 + (256 px - X0) exactly,
+// so the column is px + floor((U0 - X0) / 256); the row likewise. False (and
+// nothing done) where the general rectangle path is needed: a culled,
+// degenerate or other mapping, a general shading or blend, or texels beyond
+// the texture, where addressing takes part.
+bool drawUpright(const Context& c, const SnapVertex* s)
+{
+    if (c.texels == nullptr || c.blend.kind == BlendKind::Generic || !usesTexture(*c.state)) return false;
+    const i64 dx = s[1].X - s[0].X, dy = s[2].Y - s[0].Y;
+    if (dx == 0 || dy == 0) return false;
+    if (s[1].U - s[0].U != dx || s[2].U != s[0].U || s[3].U != s[1].U) return false;
+    if (s[2].V - s[0].V != dy || s[1].V != s[0].V || s[3].V != s[2].V) return false;
+    // Both triangles have the doubled area dx * dy.
+    const RasterCull cull = c.state->cull;
+    if ((cull == RasterCull::Clockwise && (dx > 0) == (dy > 0)) ||
+        (cull == RasterCull::CounterClockwise && (dx > 0) != (dy > 0))) {
+        return false;
+    }
+    const Shade shade = makeShade(*c.state, s[0].colour, true);
+    if (shade.kind == ShadeKind::Generic) return false;
+    const PixelBox b = rectangleBox(c, s[0], s[3]);
+    const int w = b.x1 - b.x0, h = b.y1 - b.y0;
+    if (w > 0 && h > 0) {
+        const i64 column = b.x0 + floorDiv(s[0].U - s[0].X, static_cast<i64>(256));
+        const i64 row = b.y0 + floorDiv(s[0].V - s[0].Y, static_cast<i64>(256));
+        if (column < 0 || column + w > c.ax.size || row < 0 || row + h > c.ay.size) return false;
+        const SpanKernel span = spanKernel(shade, c.blend.kind);
+        const std::uint8_t* first = c.texels + static_cast<std::ptrdiff_t>(row) * c.texPitch + column * 4;
+        span.block(rowAt(c, b.y0) + b.x0, c.pitch, reinterpret_cast<const u32*>(first), c.texPitch, w, h, span.m,
+                   span.k);
+        c.counters->pixels += static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h);
+    }
+    c.counters->rectangles += 1;
+    c.counters->triangles += 2;
+    return true;
+}
+
 bool drawRectangle(const Context& c, const RasterVertex* v, int texWidth, int texHeight,
                    std::vector<std::ptrdiff_t>& columns)
 {
@@ -1126,6 +1426,7 @@ bool drawRectangle(const Context& c, const RasterVertex* v, int texWidth, int te
     bool verticalFirst = s[0].X == s[1].X && s[0].Y == s[2].Y;
     if (!horizontalFirst && !verticalFirst) return false;
     if (s[1].colour != s[0].colour || s[2].colour != s[0].colour || s[3].colour != s[0].colour) return false;
+    if (horizontalFirst && drawUpright(c, s)) return true;
     Triangle t0, t1;
     if (!setUp(s[0], s[1], s[2], c.state->cull, t0) || !setUp(s[2], s[1], s[3], c.state->cull, t1)) return false;
 
@@ -1144,12 +1445,8 @@ bool drawRectangle(const Context& c, const RasterVertex* v, int texWidth, int te
 
     c.counters->rectangles += 1;
     c.counters->triangles += 2;
-    i64 minX = std::min(s[0].X, s[3].X), maxX = std::max(s[0].X, s[3].X);
-    i64 minY = std::min(s[0].Y, s[3].Y), maxY = std::max(s[0].Y, s[3].Y);
-    int x0 = static_cast<int>(std::max<i64>(c.clipX0, ceilDiv(minX, 256)));
-    int x1 = static_cast<int>(std::min<i64>(c.clipX1, ceilDiv(maxX, 256)));
-    int y0 = static_cast<int>(std::max<i64>(c.clipY0, ceilDiv(minY, 256)));
-    int y1 = static_cast<int>(std::min<i64>(c.clipY1, ceilDiv(maxY, 256)));
+    const PixelBox box = rectangleBox(c, s[0], s[3]);
+    const int x0 = box.x0, x1 = box.x1, y0 = box.y0, y1 = box.y1;
     if (x0 >= x1 || y0 >= y1) return true;
     int w = x1 - x0;
     c.counters->pixels += static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(y1 - y0);
@@ -1164,9 +1461,24 @@ bool drawRectangle(const Context& c, const RasterVertex* v, int texWidth, int te
         for (int py = y0; py < y1; ++py) genericSpan(c, t0, py, x0, x1);
         return true;
     }
+    const SpanKernel span = spanKernel(shade, c.blend.kind);
     if (shade.kind == ShadeKind::Const) {
-        for (int py = y0; py < y1; ++py) flatSpan(rowAt(c, py) + x0, nullptr, w, shade.kind, shade.mul, shade.add, c.blend.kind);
+        span.block(rowAt(c, y0) + x0, c.pitch, nullptr, 0, w, y1 - y0, span.m, span.k);
         return true;
+    }
+    if (!transposed) {
+        // Texel for pixel, inside the texture (where every address mode
+        // leaves the coordinates as they are): the rows of the picture as they lie.
+        Dda across, down = rowStepper(t0.v, y0);
+        across.start(t0.u, x0, 0);
+        const int h = y1 - y0;
+        if (across.qa == 1 && across.ra == 0 && down.qa == 1 && down.ra == 0 && across.q >= 0 &&
+            across.q + w <= c.ax.size && down.q >= 0 && down.q + h <= c.ay.size) {
+            const std::uint8_t* first = c.texels + static_cast<std::ptrdiff_t>(down.q) * c.texPitch + across.q * 4;
+            span.block(rowAt(c, y0) + x0, c.pitch, reinterpret_cast<const u32*>(first), c.texPitch, w, h, span.m,
+                       span.k);
+            return true;
+        }
     }
 
     // Byte offsets of the texels of each column, and the stepper of the rows.
@@ -1208,14 +1520,13 @@ bool drawRectangle(const Context& c, const RasterVertex* v, int texWidth, int te
         }
         rowsAhead.step();
         if (contiguous) {
-            flatSpan(out, reinterpret_cast<const u32*>(texRow + cols[0]), w, shade.kind, shade.mul, shade.add,
-                     c.blend.kind);
+            span(out, reinterpret_cast<const u32*>(texRow + cols[0]), w);
             continue;
         }
         for (int x = 0; x < w; x += kChunk) {
             int n = std::min(kChunk, w - x);
             for (int i = 0; i < n; ++i) std::memcpy(&c.source[i], texRow + cols[x + i], 4);
-            flatSpan(out + x, c.source, n, shade.kind, shade.mul, shade.add, c.blend.kind);
+            span(out + x, c.source, n);
         }
     }
     return true;

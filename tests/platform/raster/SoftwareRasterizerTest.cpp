@@ -10,6 +10,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -218,7 +219,8 @@ TEST_P(RandomQuads, ShearedMappingsOnTexelEdgesMatchReference)
 {
     std::mt19937 rng(99);
     SoftwareRasterizer raster;
-    const int sizes[][2] = {{256, 256}, {64, 16}, {8, 128}};
+    // One and two texels across leave no bits or one bit of texel above the fraction.
+    const int sizes[][2] = {{256, 256}, {64, 16}, {8, 128}, {1, 32}, {2, 4}};
     const float slopes[] = {1.0f / 3, -2.0f / 7, 5.0f / 9, 1.15f, -0.87f, 3.0f / 11, 0.5f, -1.0f / 13};
     int draws = 0;
     for (const auto& size : sizes) {
@@ -540,6 +542,84 @@ TEST(SoftwareRasterizer, QuarterTurnIsDrawnAsARectangleWithColumnsFromRows)
     EXPECT_EQ(target.at(25, 12), 0u);
     EXPECT_EQ(target.at(17, 28), 0u);
 }
+
+// Upright rectangles that map texel for pixel, in each corner order of the
+// strip (the first side running left or right, the second down or up), under
+// each culling and address mode, against the reference; some reach one texel
+// past the texture's edge, where addressing takes part.
+struct UprightCase {
+    const char* name;
+    bool mirrorX, mirrorY;  // the strip starts at the right / bottom edge
+    float x, y;             // where the source rectangle's top-left corner goes
+    int l, t, r, b;         // the source rectangle in texels
+};
+
+void PrintTo(const UprightCase& c, std::ostream* os) { *os << c.name; }
+
+class UprightRectangles : public ::testing::TestWithParam<std::tuple<UprightCase, bool>> {
+protected:
+    void SetUp() override { SoftwareRasterizer::useBaselineKernels(std::get<1>(GetParam())); }
+    void TearDown() override { SoftwareRasterizer::useBaselineKernels(false); }
+};
+
+TEST_P(UprightRectangles, MatchReferenceInEveryOrientationCullingAndAddressMode)
+{
+    const UprightCase& c = std::get<0>(GetParam());
+    std::mt19937 rng(31);
+    Pixels texels = randomTexture(rng, 32, 16);
+    platform::RasterTexture texture = texels.texture();
+    const RasterCull culls[] = {RasterCull::None, RasterCull::Clockwise, RasterCull::CounterClockwise};
+    const RasterAddress modes[] = {RasterAddress::Wrap, RasterAddress::Mirror, RasterAddress::Clamp};
+    int drawn = 0;
+    for (RasterCull cull : culls) {
+        for (RasterAddress mode : modes) {
+            for (std::uint32_t colour : {0xFFFFFFFFu, 0x80FFFFFFu, 0xC0FF8040u}) {
+                Pixels target(48, 40);
+                for (auto& p : target.data) p = static_cast<std::uint32_t>(rng()) | 0xFF000000u;
+                Pixels expected = target;
+                RasterState state = layerState();
+                state.cull = cull;
+                state.addressU = mode;
+                state.addressV = mode;
+                const float xs[2] = {c.x - 0.5f, c.x - 0.5f + static_cast<float>(c.r - c.l)};
+                const float ys[2] = {c.y - 0.5f, c.y - 0.5f + static_cast<float>(c.b - c.t)};
+                const float us[2] = {static_cast<float>(c.l) / 32, static_cast<float>(c.r) / 32};
+                const float vs[2] = {static_cast<float>(c.t) / 16, static_cast<float>(c.b) / 16};
+                RasterVertex v[4];
+                for (int k = 0; k < 4; ++k) {
+                    int i = (k & 1) ^ (c.mirrorX ? 1 : 0), j = (k >> 1) ^ (c.mirrorY ? 1 : 0);
+                    v[k] = {xs[i], ys[j], 0, 1, colour, us[i], vs[j]};
+                }
+                SoftwareRasterizer raster;
+                raster.drawTriangleStrip(target.target(), &texture, state, v, 2);
+                reference::drawTriangleStrip(expected.target(), &texture, state, v, 2);
+                expectSame(target, expected, drawn);
+                if (HasFailure()) return;
+                drawn += raster.counters().pixels > 0 ? 1 : 0;
+            }
+        }
+    }
+    // Each corner order is culled by one of the two culling modes only.
+    EXPECT_EQ(drawn, 2 * 3 * 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kernels, UprightRectangles,
+    ::testing::Combine(
+        ::testing::Values(UprightCase{"whole_texture", false, false, 5, 4, 0, 0, 32, 16},
+                          UprightCase{"right_to_left", true, false, 5, 4, 0, 0, 32, 16},
+                          UprightCase{"bottom_to_top", false, true, 5, 4, 3, 2, 20, 15},
+                          UprightCase{"both_reversed", true, true, 7, 9, 3, 2, 20, 15},
+                          UprightCase{"half_pixel_offset", false, false, 5.5f, 4.5f, 1, 1, 30, 14},
+                          UprightCase{"one_column_past_the_right_edge", false, false, 2, 3, 10, 0, 33, 16},
+                          UprightCase{"one_column_before_the_left_edge", true, false, 2, 3, -1, 2, 12, 9},
+                          UprightCase{"one_row_past_the_bottom", false, true, 4, 1, 0, 4, 16, 17},
+                          UprightCase{"one_row_before_the_top", false, false, 4, 1, 5, -1, 16, 7},
+                          UprightCase{"clipped_by_the_target", false, false, 30, 30, 0, 0, 32, 16}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<UprightCase, bool>>& testInfo) {
+        return std::string(std::get<0>(testInfo.param).name) + (std::get<1>(testInfo.param) ? "_Baseline" : "_Widest");
+    });
 
 TEST(SoftwareRasterizer, NonFiniteAndDegenerateTrianglesDrawNothing)
 {

@@ -16,6 +16,7 @@
 //   interval_ms    median time from one Present to the next
 //   interval_p99   its 99th percentile
 // The headless run needs no display; the desktop run needs one (xvfb-run).
+#include "bench/Timing.h"
 #include "frame/Direct3DApplication.h"
 #include "graphics/TextureManager.h"
 #include "platform/Headless.h"
@@ -32,12 +33,7 @@
 
 namespace {
 
-double clockSeconds(clockid_t id)
-{
-    timespec t{};
-    clock_gettime(id, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using bench::clockSeconds;
 
 double runSeconds()
 {

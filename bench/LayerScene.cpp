@@ -7,6 +7,7 @@
 // character), clears the target and draws every layer through the texture
 // manager and the device. Figures are frames per second of CPU time of the
 // whole process. Run a Release build.
+#include "bench/Timing.h"
 #include "graphics/LayerSet.h"
 #include "graphics/MotionParameter.h"
 #include "graphics/MotionTrack.h"
@@ -34,12 +35,7 @@
 
 namespace {
 
-double processSeconds()
-{
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+using bench::processSeconds;
 
 // Fills a buffer from the pixel function and writes it as an RGBA PNG.
 bool writePng(const std::string& file, int width, int height, const std::function<std::uint32_t(int, int)>& pixel)

@@ -2,8 +2,12 @@
 // their timing: figures are medians over repeated timed runs.
 #pragma once
 
+#include "bench/Timing.h"
 #include "graphics/TiledTexture.h"
 #include "platform/Direct3D8.h"
+#include "platform/Headless.h"
+#include "platform/raster/SoftwareDevice.h"
+#include "tools/support/HeadlessDevice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,16 +28,6 @@ constexpr uint32_t kTints[3] = {0xFFE0B090u, 0xFF90E0B0u, 0xFFB090E0u};
 
 // The turned sprite: anchor, scale and turn.
 constexpr float kTurnCentreX = 400.0f, kTurnCentreY = 300.0f, kTurnScale = 1.15f, kTurns = 0.03f;
-
-inline double clockSeconds(clockid_t id)
-{
-    timespec ts;
-    clock_gettime(id, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-inline double processSeconds() { return clockSeconds(CLOCK_PROCESS_CPUTIME_ID); }
-inline double wallSeconds() { return clockSeconds(CLOCK_MONOTONIC); }
 
 struct Picture {
     int width = 0, height = 0;
@@ -128,16 +122,19 @@ inline void copyInto(TiledTexture* t, const Picture& p)
         }
 }
 
-// ---------------------------------------------------------------------------
-// Timing: the median of repeated timed runs.
-
-inline double median(std::vector<double> v)
+// A headless window and device for a drawing benchmark, which draws every
+// frame though it repeats the one before.
+inline bool openSceneDevice(const char* className, HWND& window, IDirect3D8*& direct3D, IDirect3DDevice8*& device)
 {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+    platform::setHeadless(true);
+    platform::d3d::setFrameReuse(false);
+    toolsupport::registerWindowClass(className);
+    window = toolsupport::createWindow(className, "bench", true);
+    return window != nullptr && SUCCEEDED(toolsupport::createDevice(window, &direct3D, &device));
 }
+
+// ---------------------------------------------------------------------------
+// Timing: the median of repeated timed runs (bench/Timing.h).
 
 struct Figure {
     double cpuFps = 0;   // frames per CPU-second of the process

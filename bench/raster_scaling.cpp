@@ -51,12 +51,7 @@ struct Scaling {
 
     bool open()
     {
-        platform::setHeadless(true);
-        // Every frame is drawn, though it repeats the one before.
-        platform::d3d::setFrameReuse(false);
-        toolsupport::registerWindowClass("benchScaling");
-        window = toolsupport::createWindow("benchScaling", "bench", true);
-        if (window == nullptr || FAILED(toolsupport::createDevice(window, &direct3D, &device))) return false;
+        if (!bench::openSceneDevice("benchScaling", window, direct3D, device)) return false;
         manager = new TextureManager(device, kWidth, kHeight);
         background = manager->createTiledTexture(kWidth, kHeight);
         copyInto(background, makeBackground());

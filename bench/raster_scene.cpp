@@ -260,12 +260,7 @@ struct DeviceScene {
     bool open()
     {
         Scene& sc = scene();
-        platform::setHeadless(true);
-        // Every frame is drawn, though it repeats the one before.
-        platform::d3d::setFrameReuse(false);
-        toolsupport::registerWindowClass("benchScene");
-        window = toolsupport::createWindow("benchScene", "bench", true);
-        if (window == nullptr || FAILED(toolsupport::createDevice(window, &direct3D, &device))) return false;
+        if (!openSceneDevice("benchScene", window, direct3D, device)) return false;
         manager = new TextureManager(device, kWidth, kHeight);
         background = manager->createTiledTexture(kWidth, kHeight);
         copyInto(background, sc.backgroundPicture);

@@ -9,6 +9,7 @@
 //   bench_script_lines [runs]   runs per figure (9 by default)
 //
 // Run a Release build.
+#include "bench/Timing.h"
 #include "platform/Headless.h"
 #include "platform/WindowServices.h"
 #include "script/GameSession.h"
@@ -36,19 +37,8 @@ constexpr const char* kScript = "data/scp/bench.txt";
 constexpr int kBlocks = 5000;  // blocks of kBlockLines lines each
 constexpr int kBlockLines = 12;
 
-double processSeconds()
-{
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n == 0 ? 0 : (n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]));
-}
+using bench::median;
+using bench::processSeconds;
 
 // The variables defined, kBlocks blocks of kBlockLines lines, then a click
 // wait that ends the call.

@@ -10,6 +10,7 @@
 #include "sound/StreamSound.h"
 
 #include "bench/MusicFile.h"
+#include "bench/Timing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,13 +33,7 @@ bench::MusicFile& fixture()
     return f;
 }
 
-double median(std::vector<double> v)
-{
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
+using bench::median;
 
 void BM_StopPlayingStream(benchmark::State& state)
 {

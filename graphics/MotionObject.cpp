@@ -458,19 +458,13 @@ void MotionObject::applyKey(int parameter, double value)
 
 int MotionObject::applyStepKeys()
 {
-    // The track lookup (cursor from 0, every key of this step in list
-    // order), walked here directly; keys never change the track.
     int found = 0;
-    const std::int32_t match = step;
-    const std::size_t count = track->keys.size();
-    const KeyEntry* keys = track->keys.data();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (keys[i].step != match) continue;
-        applyKey(keys[i].parameter, keys[i].value);
+    track->cursor = 0;
+    track->stepToMatch = step;
+    while (const KeyEntry* key = track->nextKeyAt()) {
+        applyKey(key->parameter, key->value);
         ++found;
     }
-    track->stepToMatch = match;
-    track->cursor = static_cast<std::int32_t>(count);
     return found;
 }
 

@@ -26,19 +26,6 @@ MotionTrack* MotionTrack::addKey(int keyStep, int parameter, double value)
     return this;
 }
 
-const KeyEntry* MotionTrack::nextKeyAt()
-{
-    const auto count = static_cast<std::int32_t>(keys.size());
-    if (cursor < 0) cursor = 0;
-    while (cursor < count) {
-        const KeyEntry& key = keys[static_cast<std::size_t>(cursor)];
-        ++cursor;
-        if (key.step == stepToMatch) return &key;
-    }
-    cursor = count;
-    return nullptr;
-}
-
 void MotionTrack::freeKeys()
 {
     std::vector<KeyEntry>().swap(keys);

@@ -47,3 +47,17 @@ public:
     std::uint8_t flag = 0;
     std::vector<KeyEntry> keys;
 };
+
+// Inline: every motion object at rest looks up its step once a frame.
+inline const KeyEntry* MotionTrack::nextKeyAt()
+{
+    const auto count = static_cast<std::int32_t>(keys.size());
+    if (cursor < 0) cursor = 0;
+    while (cursor < count) {
+        const KeyEntry& key = keys[static_cast<std::size_t>(cursor)];
+        ++cursor;
+        if (key.step == stepToMatch) return &key;
+    }
+    cursor = count;
+    return nullptr;
+}

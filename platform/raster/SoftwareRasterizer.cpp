@@ -583,8 +583,38 @@ RASTER_INLINE void replaceSpan(u32* __restrict dst, const u32* __restrict src, i
     for (int i = 0; i < n; ++i) dst[i] = shadeTexel<K>(src[i], m, k) | kOpaque;
 }
 
+template <ShadeKind K>
+RASTER_INLINE void blendGroup(u32* __restrict dst, const u32* __restrict src, int n, u32 m, u32 k)
+{
+#pragma omp simd
+    for (int j = 0; j < n; ++j) dst[j] = over(shadeTexel<K>(src[j], m, k), dst[j]);
+}
+
+// n pixels that end up fully transparent are skipped, fully opaque ones
+// copied, others blended.
+template <ShadeKind K>
+RASTER_INLINE void classifiedGroup(u32* __restrict dst, const u32* __restrict src, int n, u32 m, u32 k)
+{
+    u32 all = 0xFFFFFFFFu, any = 0;
+#pragma omp simd reduction(& : all) reduction(| : any)
+    for (int j = 0; j < n; ++j) {
+        u32 s = shadeTexel<K>(src[j], m, k);
+        all &= s;
+        any |= s;
+    }
+    if ((any >> 24) == 0) return;
+    if ((all >> 24) == 0xFF) {
+#pragma omp simd
+        for (int j = 0; j < n; ++j) dst[j] = shadeTexel<K>(src[j], m, k);
+        return;
+    }
+    blendGroup<K>(dst, src, n, m, k);
+}
+
 // Blocks that end up fully transparent are skipped and fully opaque ones
-// copied, which makes opaque pictures and empty margins cheap.
+// copied, which makes opaque pictures and empty margins cheap. The last
+// pixels, fewer than a block (a glyph's row ends in one), are classified the
+// same way.
 template <ShadeKind K>
 RASTER_INLINE void overSpan(u32* __restrict dst, const u32* __restrict src, int n, u32 m, u32 k)
 {
@@ -593,42 +623,12 @@ RASTER_INLINE void overSpan(u32* __restrict dst, const u32* __restrict src, int 
         // A block whose first pixel is translucent is blended without looking further.
         u32 first = shadeTexel<K>(src[i], m, k) >> 24;
         if (first == 0 || first == 0xFF) {
-            u32 all = 0xFFFFFFFFu, any = 0;
-#pragma omp simd reduction(& : all) reduction(| : any)
-            for (int j = 0; j < kBlock; ++j) {
-                u32 s = shadeTexel<K>(src[i + j], m, k);
-                all &= s;
-                any |= s;
-            }
-            if ((any >> 24) == 0) continue;
-            if ((all >> 24) == 0xFF) {
-#pragma omp simd
-                for (int j = 0; j < kBlock; ++j) dst[i + j] = shadeTexel<K>(src[i + j], m, k);
-                continue;
-            }
+            classifiedGroup<K>(dst + i, src + i, kBlock, m, k);
+        } else {
+            blendGroup<K>(dst + i, src + i, kBlock, m, k);
         }
-#pragma omp simd
-        for (int j = 0; j < kBlock; ++j) dst[i + j] = over(shadeTexel<K>(src[i + j], m, k), dst[i + j]);
     }
-    // The last pixels, fewer than a block (a glyph's row ends in one), are
-    // classified the same way.
-    const int rest = n - i;
-    if (rest == 0) return;
-    u32 all = 0xFFFFFFFFu, any = 0;
-#pragma omp simd reduction(& : all) reduction(| : any)
-    for (int j = 0; j < rest; ++j) {
-        u32 s = shadeTexel<K>(src[i + j], m, k);
-        all &= s;
-        any |= s;
-    }
-    if ((any >> 24) == 0) return;
-    if ((all >> 24) == 0xFF) {
-#pragma omp simd
-        for (int j = 0; j < rest; ++j) dst[i + j] = shadeTexel<K>(src[i + j], m, k);
-        return;
-    }
-#pragma omp simd
-    for (int j = 0; j < rest; ++j) dst[i + j] = over(shadeTexel<K>(src[i + j], m, k), dst[i + j]);
+    if (i < n) classifiedGroup<K>(dst + i, src + i, n - i, m, k);
 }
 
 RASTER_INLINE void fillSpan(u32* __restrict dst, int n, u32 s, BlendKind blend)
@@ -1373,6 +1373,14 @@ PixelBox rectangleBox(const Context& c, const SnapVertex& a, const SnapVertex& d
     return b;
 }
 
+// The texels [column, column + w) x [row, row + h), inside the texture, drawn
+// texel for pixel at (x0, y0).
+void drawTexelBlock(const Context& c, const SpanKernel& span, int x0, int y0, int w, int h, i64 column, i64 row)
+{
+    const std::uint8_t* first = c.texels + static_cast<std::ptrdiff_t>(row) * c.texPitch + column * 4;
+    span.block(rowAt(c, y0) + x0, c.pitch, reinterpret_cast<const u32*>(first), c.texPitch, w, h, span.m, span.k);
+}
+
 // A rectangle whose first side is horizontal that maps texel for pixel, the
 // mapping and its bounds found from the corners alone (small pictures such as
 // glyphs are mostly set-up otherwise). There u = U0 + (256 px - X0) exactly,
@@ -1401,10 +1409,7 @@ bool drawUpright(const Context& c, const SnapVertex* s)
         const i64 column = b.x0 + floorDiv(s[0].U - s[0].X, static_cast<i64>(256));
         const i64 row = b.y0 + floorDiv(s[0].V - s[0].Y, static_cast<i64>(256));
         if (column < 0 || column + w > c.ax.size || row < 0 || row + h > c.ay.size) return false;
-        const SpanKernel span = spanKernel(shade, c.blend.kind);
-        const std::uint8_t* first = c.texels + static_cast<std::ptrdiff_t>(row) * c.texPitch + column * 4;
-        span.block(rowAt(c, b.y0) + b.x0, c.pitch, reinterpret_cast<const u32*>(first), c.texPitch, w, h, span.m,
-                   span.k);
+        drawTexelBlock(c, spanKernel(shade, c.blend.kind), b.x0, b.y0, w, h, column, row);
         c.counters->pixels += static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h);
     }
     c.counters->rectangles += 1;
@@ -1474,9 +1479,7 @@ bool drawRectangle(const Context& c, const RasterVertex* v, int texWidth, int te
         const int h = y1 - y0;
         if (across.qa == 1 && across.ra == 0 && down.qa == 1 && down.ra == 0 && across.q >= 0 &&
             across.q + w <= c.ax.size && down.q >= 0 && down.q + h <= c.ay.size) {
-            const std::uint8_t* first = c.texels + static_cast<std::ptrdiff_t>(down.q) * c.texPitch + across.q * 4;
-            span.block(rowAt(c, y0) + x0, c.pitch, reinterpret_cast<const u32*>(first), c.texPitch, w, h, span.m,
-                       span.k);
+            drawTexelBlock(c, span, x0, y0, w, h, across.q, down.q);
             return true;
         }
     }

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace pixelstest {
@@ -24,6 +25,19 @@ inline std::string hex(std::uint32_t v)
     char buf[16];
     std::snprintf(buf, sizeof buf, "%08X", v);
     return buf;
+}
+
+// Four vertices into a vertex buffer: the upright quad of texels [0, w) x
+// [0, h) of a 256 x 256 texture, drawn texel for pixel at (x, y).
+inline void writeTexelQuad(IDirect3DVertexBuffer8* buffer, float x, float y, float w, float h, DWORD colour)
+{
+    platform::RasterVertex v[4];
+    const float cx[4] = {0, w, 0, w}, cy[4] = {0, 0, h, h};
+    for (int k = 0; k < 4; ++k) v[k] = {x + cx[k] - 0.5f, y + cy[k] - 0.5f, 0, 1, colour, cx[k] / 256, cy[k] / 256};
+    BYTE* bytes = nullptr;
+    ASSERT_EQ(buffer->Lock(0, sizeof v, &bytes, 0), D3D_OK);
+    std::memcpy(bytes, v, sizeof v);
+    ASSERT_EQ(buffer->Unlock(), D3D_OK);
 }
 
 class DeviceFixture : public testsupport::WindowFixture {

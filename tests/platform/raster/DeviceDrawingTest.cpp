@@ -38,15 +38,7 @@ protected:
     // A quad of texels [0, w) x [0, h) at (x, y), unrotated, into the buffer.
     void writeQuad(float x, float y, float w, float h, DWORD colour = 0xFFFFFFFF)
     {
-        D3DXMATRIX m;
-        D3DXMatrixIdentity(&m);
-        RasterVertex v[4];
-        const float cx[4] = {0, w, 0, w}, cy[4] = {0, 0, h, h};
-        for (int k = 0; k < 4; ++k) v[k] = {x + cx[k] - 0.5f, y + cy[k] - 0.5f, 0, 1, colour, cx[k] / 256, cy[k] / 256};
-        BYTE* bytes = nullptr;
-        ASSERT_EQ(buffer->Lock(0, sizeof v, &bytes, 0), D3D_OK);
-        std::memcpy(bytes, v, sizeof v);
-        ASSERT_EQ(buffer->Unlock(), D3D_OK);
+        pixelstest::writeTexelQuad(buffer, x, y, w, h, colour);
     }
 
     void bind()

@@ -69,17 +69,23 @@ y=$2
 timeout 10 "$helper" click "$title" 100 200 || fail "could not click"
 expect_line "MOUSE 100 200"
 
+# KEY MODE WIDTH HEIGHT: the key that gives that client area, which is
+# checked and captured to MODE.xwd and MODE.png; its corner is left in x, y.
+resized() {
+    timeout 10 "$helper" key "$title" "$1" || fail "could not send a key"
+    expect_line "MODE $2"
+    sleep 0.5
+    area=$(timeout 10 "$helper" wait "$title" 5) || fail "the window went away"
+    read -r x y w h <<AREA
+$area
+AREA
+    [ "$w" = "$3" ] && [ "$h" = "$4" ] || fail "the $2 client area is ${w}x$h, not $3x$4"
+    xwd -root -silent >"$out/$2.xwd" || fail "xwd failed"
+    timeout 10 "$helper" png "$out/$2.xwd" "$out/$2.png"
+}
+
 # A wider client area: the canvas keeps its aspect between black bars.
-timeout 10 "$helper" key "$title" w || fail "could not send a key"
-expect_line "MODE wide"
-sleep 0.5
-wide=$(timeout 10 "$helper" wait "$title" 5) || fail "the window went away"
-set -- $wide
-[ "$3" = 1000 ] && [ "$4" = 600 ] || fail "the wide client area is $3x$4, not 1000x600"
-x=$1
-y=$2
-xwd -root -silent >"$out/wide.xwd" || fail "xwd failed"
-timeout 10 "$helper" png "$out/wide.xwd" "$out/wide.png"
+resized w wide 1000 600
 timeout 10 "$helper" fill "$out/wide.xwd" $((x + 100)) "$y" 800 600 204060 >>"$out/result" ||
     fail "the canvas is not in the middle: $(tail -1 "$out/result")"
 timeout 10 "$helper" fill "$out/wide.xwd" "$x" "$y" 100 600 000000 >>"$out/result" || fail "no left bar"
@@ -92,15 +98,8 @@ timeout 10 "$helper" key "$title" w || fail "could not send a key"
 expect_line "MODE normal"
 
 # Half the size: the canvas is scaled down to fill the client area.
-timeout 10 "$helper" key "$title" h || fail "could not send a key"
-expect_line "MODE half"
-sleep 0.5
-half=$(timeout 10 "$helper" wait "$title" 5) || fail "the window went away"
-set -- $half
-[ "$3" = 400 ] && [ "$4" = 300 ] || fail "the half client area is $3x$4, not 400x300"
-xwd -root -silent >"$out/half.xwd" || fail "xwd failed"
-timeout 10 "$helper" png "$out/half.xwd" "$out/half.png"
-timeout 10 "$helper" fill "$out/half.xwd" "$1" "$2" 400 300 604020 >>"$out/result" ||
+resized h half 400 300
+timeout 10 "$helper" fill "$out/half.xwd" "$x" "$y" 400 300 604020 >>"$out/result" ||
     fail "the scaled canvas does not fill the window: $(tail -1 "$out/result")"
 timeout 10 "$helper" click "$title" 100 50 || fail "could not click"
 expect_line "MOUSE 200 100"

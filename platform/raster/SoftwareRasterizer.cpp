@@ -715,6 +715,13 @@ struct Avx2Shade {
     __m256i alphaMul;  // AlphaOnly: the alpha factor in each pixel's low word
     __m256i mul16;     // Full: the four factors as words, twice per lane
     __m256i add;       // the constant channels
+    // AlphaOnly: the alpha every shaded pixel has where the texels are opaque
+    // (or always, when the alpha is the constant's alone), and 255 minus it,
+    // as words; used where that alpha is neither 0 nor 255.
+    __m256i flat16;
+    __m256i flatInverse16;
+    bool flatUsable;
+    bool flatAlways;
 };
 
 RASTER_AVX2_INLINE __m256i div255x16(__m256i x)
@@ -728,6 +735,12 @@ RASTER_AVX2_INLINE Avx2Shade avx2Shade(u32 m, u32 k)
     s.alphaMul = _mm256_set1_epi32(static_cast<int>(m >> 24));
     s.mul16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(m)), _mm256_setzero_si256());
     s.add = _mm256_set1_epi32(static_cast<int>(k));
+    const u32 alphaFactor = m >> 24;
+    const u32 flat = alphaFactor != 0 ? alphaFactor : k >> 24;
+    s.flat16 = _mm256_set1_epi16(static_cast<short>(flat));
+    s.flatInverse16 = _mm256_set1_epi16(static_cast<short>(255 - flat));
+    s.flatUsable = flat != 0 && flat != 255;
+    s.flatAlways = alphaFactor == 0;
     return s;
 }
 
@@ -765,6 +778,20 @@ RASTER_AVX2_INLINE __m256i avx2Over(__m256i s, __m256i d)
                                   _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_xor_si256(al, full)));
     __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), ah),
                                   _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_xor_si256(ah, full)));
+    lo = div255x16(lo);
+    hi = div255x16(hi);
+    return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(static_cast<int>(kOpaque)));
+}
+
+// avx2Over for a source whose pixels share one alpha, given as words with
+// 255 minus it; the source's own fourth byte is not looked at.
+RASTER_AVX2_INLINE __m256i avx2OverFlat(__m256i s, __m256i d, __m256i alpha16, __m256i inverse16)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), alpha16),
+                                  _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inverse16));
+    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), alpha16),
+                                  _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inverse16));
     lo = div255x16(lo);
     hi = div255x16(hi);
     return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(static_cast<int>(kOpaque)));
@@ -828,6 +855,16 @@ RASTER_AVX2_INLINE void avx2SpanBody(u32* dst, const u32* src, int n, u32 k, con
         }
         for (; i + 8 <= n; i += 8) {
             const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+            if constexpr (K == ShadeKind::AlphaOnly && B == BlendKind::SrcOver) {
+                // A picture's inside: eight opaque texels at a partial alpha
+                // blend by constant factors, with no shading of their alpha.
+                if (shade.flatUsable && (shade.flatAlways || _mm256_testc_si256(t, alpha))) {
+                    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                                        avx2OverFlat(t, d, shade.flat16, shade.flatInverse16));
+                    continue;
+                }
+            }
             avx2Put<B, false>(dst + i, avx2ShadeTexels<K>(t, shade), alpha, none);
         }
         if (i < n) {

@@ -1155,63 +1155,91 @@ struct FixedWalk {
 };
 
 #ifdef RASTER_AVX2
-// Texels of n <= kChunk pixels from G0 along both axes; false (and the texels
-// not to be used) when some fraction is too close to call.
-RASTER_AVX2_INLINE bool fixedGatherAvx2(const u32* tex, u32 stride, const FixedAxis& fu, u32 g0u, const FixedAxis& fv,
-                                       u32 g0v, int n, u32* out)
-{
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i gu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(g0u)),
-                                  _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(fu.step))));
-    __m256i gv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(g0v)),
-                                  _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(fv.step))));
-    const __m256i stepU = _mm256_set1_epi32(static_cast<int>(fu.step * 8u));
-    const __m256i stepV = _mm256_set1_epi32(static_cast<int>(fv.step * 8u));
-    const __m128i shiftU = _mm_cvtsi32_si128(fu.shift);
-    const __m128i shiftV = _mm_cvtsi32_si128(fv.shift);
-    const u32 fracMaskU = static_cast<u32>((static_cast<std::uint64_t>(1) << fu.shift) - 1);
-    const u32 fracMaskV = static_cast<u32>((static_cast<std::uint64_t>(1) << fv.shift) - 1);
-    const __m256i fracU = _mm256_set1_epi32(static_cast<int>(fracMaskU));
-    const __m256i fracV = _mm256_set1_epi32(static_cast<int>(fracMaskV));
-    // Fractions and limits are compared as unsigned: offset both by 2^31.
-    const __m256i bias = _mm256_set1_epi32(static_cast<int>(0x80000000u));
-    const __m256i limitU = _mm256_set1_epi32(static_cast<int>(fu.limit ^ 0x80000000u));
-    const __m256i limitV = _mm256_set1_epi32(static_cast<int>(fv.limit ^ 0x80000000u));
-    const __m256i maskU = _mm256_set1_epi32(static_cast<int>(fu.mask));
-    const __m256i maskV = _mm256_set1_epi32(static_cast<int>(fv.mask));
-    const __m256i rowStride = _mm256_set1_epi32(static_cast<int>(stride));
-    __m256i unsure = _mm256_setzero_si256();
-    const int* base = reinterpret_cast<const int*>(tex);
+// The fixed-point fetch of one triangle: what every chunk of it shares.
+struct FixedGather {
+    const int* base;
+    __m256i laneStepU, laneStepV;  // lane k's offset from G0: k Ga
+    __m256i stepU, stepV;          // eight pixels' step
+    __m128i shiftU, shiftV;
+    __m256i fracU, fracV;          // the fraction bits
+    __m256i maskU, maskV;          // the texel bits, shifted down
+    __m256i rowStride;
+    u32 limitU, limitV;
     // About where a texel lies kPrefetchRows rows below, as an offset: a hint
     // only, which may point outside the texture (a prefetch never faults).
-    const std::ptrdiff_t ahead = static_cast<std::ptrdiff_t>(fv.ahead) * stride + fu.ahead;
-    for (int i = 0; i < n; i += 8) {
-        const __m256i au = _mm256_xor_si256(_mm256_and_si256(gu, fracU), bias);
-        const __m256i av = _mm256_xor_si256(_mm256_and_si256(gv, fracV), bias);
-        __m256i wide = _mm256_or_si256(_mm256_cmpgt_epi32(au, limitU), _mm256_cmpgt_epi32(av, limitV));
-        if (n - i < 8) {
-            // Lanes past the end are not looked at.
-            const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
-            wide = _mm256_and_si256(wide, live);
-        }
-        unsure = _mm256_or_si256(unsure, wide);
-        const __m256i tu = _mm256_and_si256(_mm256_srl_epi32(gu, shiftU), maskU);
-        const __m256i tv = _mm256_and_si256(_mm256_srl_epi32(gv, shiftV), maskV);
-        const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(tv, rowStride), tu);
-        // Where lane 4's texel is a few rows down (eight pixels' texels lie
-        // on a line or two of a row or two).
-        const std::ptrdiff_t below = _mm256_extract_epi32(index, 4) + ahead;
-        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(tex) + 4 * below), _MM_HINT_T0);
-        const __m256i texels = _mm256_i32gather_epi32(base, index, 4);
-        if (n - i >= 8) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), texels);
-        } else {
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), avx2Live(n - i), texels);
-        }
-        gu = _mm256_add_epi32(gu, stepU);
-        gv = _mm256_add_epi32(gv, stepV);
+    std::ptrdiff_t ahead;
+};
+
+__attribute__((target("avx2"))) FixedGather fixedGather(const u32* tex, u32 stride, const FixedAxis& fu,
+                                                         const FixedAxis& fv)
+{
+    FixedGather g;
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    g.base = reinterpret_cast<const int*>(tex);
+    g.laneStepU = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(fu.step)));
+    g.laneStepV = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(fv.step)));
+    g.stepU = _mm256_set1_epi32(static_cast<int>(fu.step * 8u));
+    g.stepV = _mm256_set1_epi32(static_cast<int>(fv.step * 8u));
+    g.shiftU = _mm_cvtsi32_si128(fu.shift);
+    g.shiftV = _mm_cvtsi32_si128(fv.shift);
+    g.fracU = _mm256_set1_epi32(static_cast<int>((static_cast<std::uint64_t>(1) << fu.shift) - 1));
+    g.fracV = _mm256_set1_epi32(static_cast<int>((static_cast<std::uint64_t>(1) << fv.shift) - 1));
+    g.maskU = _mm256_set1_epi32(static_cast<int>(fu.mask));
+    g.maskV = _mm256_set1_epi32(static_cast<int>(fv.mask));
+    g.rowStride = _mm256_set1_epi32(static_cast<int>(stride));
+    g.limitU = fu.limit;
+    g.limitV = fv.limit;
+    g.ahead = static_cast<std::ptrdiff_t>(fv.ahead) * stride + fu.ahead;
+    return g;
+}
+
+// The largest of eight unsigned values.
+RASTER_AVX2_INLINE u32 largestLane(__m256i v)
+{
+    __m128i m = _mm_max_epu32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    m = _mm_max_epu32(m, _mm_shuffle_epi32(m, 0x4E));
+    m = _mm_max_epu32(m, _mm_shuffle_epi32(m, 0xB1));
+    return static_cast<u32>(_mm_cvtsi128_si32(m));
+}
+
+// The texels of eight pixels at G.
+RASTER_AVX2_INLINE __m256i fixedTexels(const FixedGather& g, __m256i gu, __m256i gv)
+{
+    const __m256i tu = _mm256_and_si256(_mm256_srl_epi32(gu, g.shiftU), g.maskU);
+    const __m256i tv = _mm256_and_si256(_mm256_srl_epi32(gv, g.shiftV), g.maskV);
+    const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(tv, g.rowStride), tu);
+    // Where lane 4's texel is a few rows down (eight pixels' texels lie on a
+    // line or two of a row or two).
+    const std::ptrdiff_t below = _mm256_extract_epi32(index, 4) + g.ahead;
+    _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(g.base) + 4 * below), _MM_HINT_T0);
+    return _mm256_i32gather_epi32(g.base, index, 4);
+}
+
+// Texels of n <= kChunk pixels from G0 along both axes; false (and the texels
+// not to be used) when some fraction is too close to call. The fractions are
+// only gathered into their largest per lane on the way and looked at once.
+RASTER_AVX2_INLINE bool fixedGatherAvx2(const FixedGather& g, u32 g0u, u32 g0v, int n, u32* out)
+{
+    __m256i gu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(g0u)), g.laneStepU);
+    __m256i gv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(g0v)), g.laneStepV);
+    __m256i worstU = _mm256_setzero_si256();
+    __m256i worstV = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        worstU = _mm256_max_epu32(worstU, _mm256_and_si256(gu, g.fracU));
+        worstV = _mm256_max_epu32(worstV, _mm256_and_si256(gv, g.fracV));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), fixedTexels(g, gu, gv));
+        gu = _mm256_add_epi32(gu, g.stepU);
+        gv = _mm256_add_epi32(gv, g.stepV);
     }
-    return _mm256_testz_si256(unsure, unsure) != 0;
+    if (i < n) {
+        // Lanes past the end are not looked at.
+        const __m256i live = avx2Live(n - i);
+        worstU = _mm256_max_epu32(worstU, _mm256_and_si256(_mm256_and_si256(gu, g.fracU), live));
+        worstV = _mm256_max_epu32(worstV, _mm256_and_si256(_mm256_and_si256(gv, g.fracV), live));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), live, fixedTexels(g, gu, gv));
+    }
+    return largestLane(worstU) <= g.limitU && largestLane(worstV) <= g.limitV;
 }
 #endif
 
@@ -1229,8 +1257,8 @@ __attribute__((target("avx2"))) void fixedRowsAvx2(const Context& c, const Trian
     walkU.start(t.u, fu.shift, lo, y0);
     walkV.start(t.v, fv.shift, lo, y0);
     const Avx2Shade shade = avx2Shade(m, k);
-    const u32* tex = reinterpret_cast<const u32*>(c.texels);
-    const u32 stride = static_cast<u32>(c.texPitch / 4);
+    const FixedGather fetch =
+        fixedGather(reinterpret_cast<const u32*>(c.texels), static_cast<u32>(c.texPitch / 4), fu, fv);
     u32* const source = c.source;
     std::uint64_t pixels = 0;
     RowWalk rows;
@@ -1244,7 +1272,7 @@ __attribute__((target("avx2"))) void fixedRowsAvx2(const Context& c, const Trian
             const int n = std::min(kChunk, x1 - x);
             walkU.moveTo(t.u, fu.shift, x, py);
             walkV.moveTo(t.v, fv.shift, x, py);
-            if (!fixedGatherAvx2(tex, stride, fu, walkU.value(), fv, walkV.value(), n, source)) {
+            if (!fixedGatherAvx2(fetch, walkU.value(), walkV.value(), n, source)) {
                 Dda eu, ev;
                 eu.start(t.u, x, py);
                 ev.start(t.v, x, py);

@@ -252,6 +252,46 @@ TEST_P(RandomQuads, ShearedMappingsOnTexelEdgesMatchReference)
     }
 }
 
+// Rows shorter than eight pixels whose u falls on a whole texel at a pixel
+// centre inside the row: what a row's last, partial group fetches is decided
+// as exactly as the rest.
+TEST_P(RandomQuads, NarrowShearedRowsOnTexelEdgesMatchReference)
+{
+    std::mt19937 rng(7);
+    SoftwareRasterizer raster;
+    // u moves by across texels a pixel and reaches a whole texel `across * width` at the right edge.
+    const struct {
+        float across;
+        int width;
+    } rows[] = {{1.0f / 3, 6}, {2.0f / 7, 7}, {1.0f / 5, 5}, {3.0f / 4, 4}, {2.0f / 3, 3}};
+    const int sizes[][2] = {{256, 256}, {64, 16}};
+    int draws = 0;
+    for (const auto& size : sizes) {
+        Pixels texels = randomTexture(rng, size[0], size[1]);
+        platform::RasterTexture texture = texels.texture();
+        for (const auto& row : rows) {
+            for (const float down : {0.21f, -0.37f}) {
+                Pixels target(40, 60);
+                for (auto& p : target.data) p = static_cast<std::uint32_t>(rng()) | 0xFF000000u;
+                Pixels expected = target;
+                RasterState state = layerState();
+                const float x0 = 5, y0 = 2.5f, w = static_cast<float>(row.width), h = 50;
+                const float su = 1.0f / static_cast<float>(size[0]), sv = 1.0f / static_cast<float>(size[1]);
+                // u depends on the column alone, v on both: the rows are sheared.
+                auto vertex = [&](float dx, float dy) {
+                    return RasterVertex{x0 + dx, y0 + dy, 0, 1, 0xFFFFFFFFu, (3 + row.across * dx) * su,
+                                        (down * dx + 0.9f * dy) * sv};
+                };
+                RasterVertex v[4] = {vertex(0, 0), vertex(w, 0), vertex(0, h), vertex(w, h)};
+                raster.drawTriangleStrip(target.target(), &texture, state, v, 2);
+                reference::drawTriangleStrip(expected.target(), &texture, state, v, 2);
+                expectSame(target, expected, draws++);
+                if (HasFailure()) return;
+            }
+        }
+    }
+}
+
 TEST(SoftwareRasterizer, IdentityDrawReproducesEveryTexel)
 {
     std::mt19937 rng(7);

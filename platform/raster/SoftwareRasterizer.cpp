@@ -1060,7 +1060,6 @@ struct FixedAxis {
     int shift = 0;   // s
     u32 step = 0;    // Ga modulo 2^32
     int ahead = 0;   // about the change of the texel kPrefetchRows rows down
-    u32 mask = 0;    // size - 1
     u32 limit = 0;   // largest fraction that is decided exactly: 2^s - kChunk - 1
 };
 
@@ -1075,7 +1074,6 @@ FixedAxis fixedAxis(const Plane& p, const Axis& axis)
 {
     FixedAxis f;
     f.shift = 32 - log2Of(axis.size);
-    f.mask = static_cast<u32>(axis.mask);
     const i128 scale = static_cast<i128>(1) << f.shift;
     f.step = static_cast<u32>(static_cast<std::uint64_t>(floorDiv(p.a * scale, static_cast<i128>(p.d))));
     f.limit = static_cast<u32>((static_cast<std::uint64_t>(1) << f.shift) - kChunk - 1);
@@ -1162,7 +1160,6 @@ struct FixedGather {
     __m256i stepU, stepV;          // eight pixels' step
     __m128i shiftU, shiftV;
     __m256i fracU, fracV;          // the fraction bits
-    __m256i maskU, maskV;          // the texel bits, shifted down
     __m256i rowStride;
     u32 limitU, limitV;
     // About where a texel lies kPrefetchRows rows below, as an offset: a hint
@@ -1184,8 +1181,6 @@ __attribute__((target("avx2"))) FixedGather fixedGather(const u32* tex, u32 stri
     g.shiftV = _mm_cvtsi32_si128(fv.shift);
     g.fracU = _mm256_set1_epi32(static_cast<int>((static_cast<std::uint64_t>(1) << fu.shift) - 1));
     g.fracV = _mm256_set1_epi32(static_cast<int>((static_cast<std::uint64_t>(1) << fv.shift) - 1));
-    g.maskU = _mm256_set1_epi32(static_cast<int>(fu.mask));
-    g.maskV = _mm256_set1_epi32(static_cast<int>(fv.mask));
     g.rowStride = _mm256_set1_epi32(static_cast<int>(stride));
     g.limitU = fu.limit;
     g.limitV = fv.limit;
@@ -1205,8 +1200,9 @@ RASTER_AVX2_INLINE u32 largestLane(__m256i v)
 // The texels of eight pixels at G.
 RASTER_AVX2_INLINE __m256i fixedTexels(const FixedGather& g, __m256i gu, __m256i gv)
 {
-    const __m256i tu = _mm256_and_si256(_mm256_srl_epi32(gu, g.shiftU), g.maskU);
-    const __m256i tv = _mm256_and_si256(_mm256_srl_epi32(gv, g.shiftV), g.maskV);
+    // The top log2(size) bits are the texel (a shift by 32 leaves 0, the one texel).
+    const __m256i tu = _mm256_srl_epi32(gu, g.shiftU);
+    const __m256i tv = _mm256_srl_epi32(gv, g.shiftV);
     const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(tv, g.rowStride), tu);
     // Where lane 4's texel is a few rows down (eight pixels' texels lie on a
     // line or two of a row or two).

@@ -716,10 +716,9 @@ struct Avx2Shade {
     __m256i mul16;     // Full: the four factors as words, twice per lane
     __m256i add;       // the constant channels
     // AlphaOnly: the alpha every shaded pixel has where the texels are opaque
-    // (or always, when the alpha is the constant's alone), and 255 minus it,
-    // as words; used where that alpha is neither 0 nor 255.
-    __m256i flat16;
-    __m256i flatInverse16;
+    // (or always, when the alpha is the constant's alone) and 255 minus it,
+    // as avx2Mix's byte pairs; used where that alpha is neither 0 nor 255.
+    __m256i flatWeights;
     bool flatUsable;
     bool flatAlways;
 };
@@ -737,8 +736,7 @@ RASTER_AVX2_INLINE Avx2Shade avx2Shade(u32 m, u32 k)
     s.add = _mm256_set1_epi32(static_cast<int>(k));
     const u32 alphaFactor = m >> 24;
     const u32 flat = alphaFactor != 0 ? alphaFactor : k >> 24;
-    s.flat16 = _mm256_set1_epi16(static_cast<short>(flat));
-    s.flatInverse16 = _mm256_set1_epi16(static_cast<short>(255 - flat));
+    s.flatWeights = _mm256_set1_epi16(static_cast<short>(flat | (255 - flat) << 8));
     s.flatUsable = flat != 0 && flat != 255;
     s.flatAlways = alphaFactor == 0;
     return s;
@@ -762,39 +760,45 @@ RASTER_AVX2_INLINE __m256i avx2ShadeTexels(__m256i t, const Avx2Shade& s)
     }
 }
 
-// round((s * a + d * (255 - a)) / 255) per colour channel; the fourth byte 0xFF.
-RASTER_AVX2_INLINE __m256i avx2Over(__m256i s, __m256i d)
+// round((s * a + d * (255 - a)) / 255) per colour channel, the fourth byte
+// 0xFF, with the weights a and 255 - a as byte pairs per channel (for the
+// channels of the unpacked low and high halves). One multiply-add of unsigned
+// weights and signed bytes does a channel: with the colours offset by -128,
+// a (s - 128) + (255 - a) (d - 128) lies in [-32640, 32385], and adding
+// 128 * 255 back (and 128 more, the rounding term of div255x16) gives
+// s a + d (255 - a) + 128 as a word.
+RASTER_AVX2_INLINE __m256i avx2Mix(__m256i s, __m256i d, __m256i weightsLo, __m256i weightsHi)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    // Each pixel's alpha in all four of its words.
-    const __m256i alphaLo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1,  //
-                                             3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
-    const __m256i alphaHi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1,  //
-                                             11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
-    const __m256i full = _mm256_set1_epi16(255);
-    const __m256i al = _mm256_shuffle_epi8(s, alphaLo);
-    const __m256i ah = _mm256_shuffle_epi8(s, alphaHi);
-    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), al),
-                                  _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_xor_si256(al, full)));
-    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), ah),
-                                  _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_xor_si256(ah, full)));
-    lo = div255x16(lo);
-    hi = div255x16(hi);
+    const __m256i offset = _mm256_set1_epi8(static_cast<char>(0x80));
+    const __m256i back = _mm256_set1_epi16(static_cast<short>(0x8000));  // 128 * 255 + 128
+    const __m256i sb = _mm256_xor_si256(s, offset);
+    const __m256i db = _mm256_xor_si256(d, offset);
+    __m256i lo = _mm256_add_epi16(_mm256_maddubs_epi16(weightsLo, _mm256_unpacklo_epi8(sb, db)), back);
+    __m256i hi = _mm256_add_epi16(_mm256_maddubs_epi16(weightsHi, _mm256_unpackhi_epi8(sb, db)), back);
+    lo = _mm256_mulhi_epu16(lo, _mm256_set1_epi16(257));
+    hi = _mm256_mulhi_epu16(hi, _mm256_set1_epi16(257));
     return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(static_cast<int>(kOpaque)));
 }
 
-// avx2Over for a source whose pixels share one alpha, given as words with
-// 255 minus it; the source's own fourth byte is not looked at.
-RASTER_AVX2_INLINE __m256i avx2OverFlat(__m256i s, __m256i d, __m256i alpha16, __m256i inverse16)
+// Source over destination by the source's alpha a.
+RASTER_AVX2_INLINE __m256i avx2Over(__m256i s, __m256i d)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), alpha16),
-                                  _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inverse16));
-    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), alpha16),
-                                  _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inverse16));
-    lo = div255x16(lo);
-    hi = div255x16(hi);
-    return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(static_cast<int>(kOpaque)));
+    // Each pixel's alpha in both bytes of each of its channel pairs, then 255
+    // minus it in the second.
+    const __m256i alphaLo = _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7,  //
+                                             3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7);
+    const __m256i alphaHi = _mm256_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15,  //
+                                             11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15);
+    const __m256i inverse = _mm256_set1_epi16(static_cast<short>(0xFF00));
+    return avx2Mix(s, d, _mm256_xor_si256(_mm256_shuffle_epi8(s, alphaLo), inverse),
+                   _mm256_xor_si256(_mm256_shuffle_epi8(s, alphaHi), inverse));
+}
+
+// avx2Over for a source whose pixels share one alpha, given as the byte pair
+// of avx2Mix's weights; the source's own fourth byte is not looked at.
+RASTER_AVX2_INLINE __m256i avx2OverFlat(__m256i s, __m256i d, __m256i weights)
+{
+    return avx2Mix(s, d, weights, weights);
 }
 
 // The lanes of the last n < 8 pixels.
@@ -861,7 +865,7 @@ RASTER_AVX2_INLINE void avx2SpanBody(u32* dst, const u32* src, int n, u32 k, con
                 if (shade.flatUsable && (shade.flatAlways || _mm256_testc_si256(t, alpha))) {
                     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
                     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
-                                        avx2OverFlat(t, d, shade.flat16, shade.flatInverse16));
+                                        avx2OverFlat(t, d, shade.flatWeights));
                     continue;
                 }
             }

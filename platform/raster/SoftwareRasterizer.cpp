@@ -1139,22 +1139,36 @@ struct FixedWalk {
         q -= sq + static_cast<std::uint64_t>(borrow);
     }
 
-    // To (px, py) with py at or below the current row.
-    void moveTo(const Plane& p, int shift, i64 px, i64 py)
-    {
-        constexpr i64 kLongest = 16;
-        const i64 dx = px - x;
-        if (py - y > kLongest || dx > kLongest || dx < -kLongest) {
-            restart(p, shift, px, py);
-            return;
-        }
-        for (; y < py; ++y) forward(qb, rb);
-        for (; x < px; ++x) forward(qa, ra);
-        for (; x > px; --x) back(qa, ra);
-    }
-
     u32 value() const { return static_cast<u32>(q); }
 };
+
+// Both axes' walks, which stand at the same pixel, to (px, py) with py at or
+// below the current row, in one pass.
+RASTER_INLINE void moveBoth(FixedWalk& a, const Plane& pa, int sa, FixedWalk& b, const Plane& pb, int sb, i64 px,
+                            i64 py)
+{
+    constexpr i64 kLongest = 16;
+    const i64 dx = px - a.x;
+    if (py - a.y > kLongest || dx > kLongest || dx < -kLongest) {
+        a.restart(pa, sa, px, py);
+        b.restart(pb, sb, px, py);
+        return;
+    }
+    for (; a.y < py; ++a.y) {
+        a.forward(a.qb, a.rb);
+        b.forward(b.qb, b.rb);
+    }
+    for (; a.x < px; ++a.x) {
+        a.forward(a.qa, a.ra);
+        b.forward(b.qa, b.ra);
+    }
+    for (; a.x > px; --a.x) {
+        a.back(a.qa, a.ra);
+        b.back(b.qa, b.ra);
+    }
+    b.x = a.x;
+    b.y = a.y;
+}
 
 #ifdef RASTER_AVX2
 // The fixed-point fetch of one triangle: what every chunk of it shares.
@@ -1224,20 +1238,15 @@ RASTER_AVX2_INLINE bool fixedGatherAvx2(const FixedGather& g, u32 g0u, u32 g0v, 
     __m256i gv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(g0v)), g.laneStepV);
     __m256i worstU = _mm256_setzero_si256();
     __m256i worstV = _mm256_setzero_si256();
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
+    // A last, partial group is fetched whole: `out` holds kChunk texels, its
+    // lanes past the end address texels of the texture too, and their
+    // fractions can only send the chunk to the exact stepper more often.
+    for (int i = 0; i < n; i += 8) {
         worstU = _mm256_max_epu32(worstU, _mm256_and_si256(gu, g.fracU));
         worstV = _mm256_max_epu32(worstV, _mm256_and_si256(gv, g.fracV));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), fixedTexels(g, gu, gv));
         gu = _mm256_add_epi32(gu, g.stepU);
         gv = _mm256_add_epi32(gv, g.stepV);
-    }
-    if (i < n) {
-        // Lanes past the end are not looked at.
-        const __m256i live = avx2Live(n - i);
-        worstU = _mm256_max_epu32(worstU, _mm256_and_si256(_mm256_and_si256(gu, g.fracU), live));
-        worstV = _mm256_max_epu32(worstV, _mm256_and_si256(_mm256_and_si256(gv, g.fracV), live));
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), live, fixedTexels(g, gu, gv));
     }
     return largestLane(worstU) <= g.limitU && largestLane(worstV) <= g.limitV;
 }
@@ -1270,8 +1279,7 @@ __attribute__((target("avx2"))) void fixedRowsAvx2(const Context& c, const Trian
         u32* row = rowAt(c, static_cast<int>(py));
         for (int x = x0; x < x1; x += kChunk) {
             const int n = std::min(kChunk, x1 - x);
-            walkU.moveTo(t.u, fu.shift, x, py);
-            walkV.moveTo(t.v, fv.shift, x, py);
+            moveBoth(walkU, t.u, fu.shift, walkV, t.v, fv.shift, x, py);
             if (!fixedGatherAvx2(fetch, walkU.value(), walkV.value(), n, source)) {
                 Dda eu, ev;
                 eu.start(t.u, x, py);

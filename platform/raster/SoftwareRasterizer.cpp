@@ -730,11 +730,11 @@ RASTER_AVX2_INLINE __m256i div255x16(__m256i x)
 
 RASTER_AVX2_INLINE Avx2Shade avx2Shade(u32 m, u32 k)
 {
+    const u32 alphaFactor = m >> 24;
     Avx2Shade s;
-    s.alphaMul = _mm256_set1_epi32(static_cast<int>(m >> 24));
+    s.alphaMul = _mm256_set1_epi32(static_cast<int>(alphaFactor));
     s.mul16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(m)), _mm256_setzero_si256());
     s.add = _mm256_set1_epi32(static_cast<int>(k));
-    const u32 alphaFactor = m >> 24;
     const u32 flat = alphaFactor != 0 ? alphaFactor : k >> 24;
     s.flatWeights = _mm256_set1_epi16(static_cast<short>(flat | (255 - flat) << 8));
     s.flatUsable = flat != 0 && flat != 255;
@@ -792,13 +792,6 @@ RASTER_AVX2_INLINE __m256i avx2Over(__m256i s, __m256i d)
     const __m256i inverse = _mm256_set1_epi16(static_cast<short>(0xFF00));
     return avx2Mix(s, d, _mm256_xor_si256(_mm256_shuffle_epi8(s, alphaLo), inverse),
                    _mm256_xor_si256(_mm256_shuffle_epi8(s, alphaHi), inverse));
-}
-
-// avx2Over for a source whose pixels share one alpha, given as the byte pair
-// of avx2Mix's weights; the source's own fourth byte is not looked at.
-RASTER_AVX2_INLINE __m256i avx2OverFlat(__m256i s, __m256i d, __m256i weights)
-{
-    return avx2Mix(s, d, weights, weights);
 }
 
 // The lanes of the last n < 8 pixels.
@@ -861,11 +854,12 @@ RASTER_AVX2_INLINE void avx2SpanBody(u32* dst, const u32* src, int n, u32 k, con
             const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
             if constexpr (K == ShadeKind::AlphaOnly && B == BlendKind::SrcOver) {
                 // A picture's inside: eight opaque texels at a partial alpha
-                // blend by constant factors, with no shading of their alpha.
+                // blend by constant factors, with no shading of their alpha
+                // (nor a look at it).
                 if (shade.flatUsable && (shade.flatAlways || _mm256_testc_si256(t, alpha))) {
                     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
                     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
-                                        avx2OverFlat(t, d, shade.flatWeights));
+                                        avx2Mix(t, d, shade.flatWeights, shade.flatWeights));
                     continue;
                 }
             }
@@ -1325,8 +1319,6 @@ void drawTriangle(const Context& c, const Triangle& t)
         shade = makeShade(*c.state, t.colour, textured);
         generic = shade.kind == ShadeKind::Generic;
     }
-    SpanKernel span;
-    if (!generic) span = spanKernel(shade, c.blend.kind);
 #ifdef RASTER_AVX2
     // Wrapped power-of-two textures take the fixed-point fetch (only worth it
     // with AVX2's gathers; elsewhere the exact stepper alone is faster).
@@ -1334,10 +1326,12 @@ void drawTriangle(const Context& c, const Triangle& t)
         wideKernels()) {
         const FixedRowsFn rows = c.blend.kind == BlendKind::Replace ? fixedRowsFor<BlendKind::Replace>(shade.kind)
                                                                     : fixedRowsFor<BlendKind::SrcOver>(shade.kind);
-        rows(c, t, span.m, span.k, lo, hi, y0, y1);
+        rows(c, t, shade.mul, shade.add, lo, hi, y0, y1);
         return;
     }
 #endif
+    SpanKernel span;
+    if (!generic) span = spanKernel(shade, c.blend.kind);
     RowWalk rows;
     rows.start(t, y0);
     for (i64 py = y0; py < y1; ++py, rows.step()) {

@@ -760,6 +760,22 @@ RASTER_AVX2_INLINE __m256i avx2ShadeTexels(__m256i t, const Avx2Shade& s)
     }
 }
 
+// avx2Mix's constants. Made once ahead of a loop, they are held in
+// registers there: left to itself the compiler makes two of them afresh on
+// every pass.
+struct Avx2MixConstants {
+    __m256i offset, back, scale, opaque;
+};
+
+RASTER_AVX2_INLINE Avx2MixConstants avx2HeldMixConstants()
+{
+    Avx2MixConstants k{_mm256_set1_epi8(static_cast<char>(0x80)),
+                       _mm256_set1_epi16(static_cast<short>(0x8000)),  // 128 * 255 + 128
+                       _mm256_set1_epi16(257), _mm256_set1_epi32(static_cast<int>(kOpaque))};
+    __asm__("" : "+x"(k.offset), "+x"(k.back), "+x"(k.scale), "+x"(k.opaque));
+    return k;
+}
+
 // round((s * a + d * (255 - a)) / 255) per colour channel, the fourth byte
 // 0xFF, with the weights a and 255 - a as byte pairs per channel (for the
 // channels of the unpacked low and high halves). One multiply-add of unsigned
@@ -767,21 +783,20 @@ RASTER_AVX2_INLINE __m256i avx2ShadeTexels(__m256i t, const Avx2Shade& s)
 // a (s - 128) + (255 - a) (d - 128) lies in [-32640, 32385], and adding
 // 128 * 255 back (and 128 more, the rounding term of div255x16) gives
 // s a + d (255 - a) + 128 as a word.
-RASTER_AVX2_INLINE __m256i avx2Mix(__m256i s, __m256i d, __m256i weightsLo, __m256i weightsHi)
+RASTER_AVX2_INLINE __m256i avx2Mix(__m256i s, __m256i d, __m256i weightsLo, __m256i weightsHi,
+                                   const Avx2MixConstants& k)
 {
-    const __m256i offset = _mm256_set1_epi8(static_cast<char>(0x80));
-    const __m256i back = _mm256_set1_epi16(static_cast<short>(0x8000));  // 128 * 255 + 128
-    const __m256i sb = _mm256_xor_si256(s, offset);
-    const __m256i db = _mm256_xor_si256(d, offset);
-    __m256i lo = _mm256_add_epi16(_mm256_maddubs_epi16(weightsLo, _mm256_unpacklo_epi8(sb, db)), back);
-    __m256i hi = _mm256_add_epi16(_mm256_maddubs_epi16(weightsHi, _mm256_unpackhi_epi8(sb, db)), back);
-    lo = _mm256_mulhi_epu16(lo, _mm256_set1_epi16(257));
-    hi = _mm256_mulhi_epu16(hi, _mm256_set1_epi16(257));
-    return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(static_cast<int>(kOpaque)));
+    const __m256i sb = _mm256_xor_si256(s, k.offset);
+    const __m256i db = _mm256_xor_si256(d, k.offset);
+    __m256i lo = _mm256_add_epi16(_mm256_maddubs_epi16(weightsLo, _mm256_unpacklo_epi8(sb, db)), k.back);
+    __m256i hi = _mm256_add_epi16(_mm256_maddubs_epi16(weightsHi, _mm256_unpackhi_epi8(sb, db)), k.back);
+    lo = _mm256_mulhi_epu16(lo, k.scale);
+    hi = _mm256_mulhi_epu16(hi, k.scale);
+    return _mm256_or_si256(_mm256_packus_epi16(lo, hi), k.opaque);
 }
 
 // Source over destination by the source's alpha a.
-RASTER_AVX2_INLINE __m256i avx2Over(__m256i s, __m256i d)
+RASTER_AVX2_INLINE __m256i avx2Over(__m256i s, __m256i d, const Avx2MixConstants& k)
 {
     // Each pixel's alpha in both bytes of each of its channel pairs, then 255
     // minus it in the second.
@@ -791,7 +806,7 @@ RASTER_AVX2_INLINE __m256i avx2Over(__m256i s, __m256i d)
                                              11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15);
     const __m256i inverse = _mm256_set1_epi16(static_cast<short>(0xFF00));
     return avx2Mix(s, d, _mm256_xor_si256(_mm256_shuffle_epi8(s, alphaLo), inverse),
-                   _mm256_xor_si256(_mm256_shuffle_epi8(s, alphaHi), inverse));
+                   _mm256_xor_si256(_mm256_shuffle_epi8(s, alphaHi), inverse), k);
 }
 
 // The lanes of the last n < 8 pixels.
@@ -804,7 +819,7 @@ RASTER_AVX2_INLINE __m256i avx2Live(int n)
 // alpha bytes of the lanes that count. Groups that end up fully transparent
 // are skipped and fully opaque ones stored as they are.
 template <BlendKind B, bool Tail>
-RASTER_AVX2_INLINE void avx2Put(u32* dst, __m256i s, __m256i alpha, __m256i live)
+RASTER_AVX2_INLINE void avx2Put(u32* dst, __m256i s, __m256i alpha, __m256i live, const Avx2MixConstants& k)
 {
     __m256i out;
     if constexpr (B == BlendKind::Replace) {
@@ -816,7 +831,7 @@ RASTER_AVX2_INLINE void avx2Put(u32* dst, __m256i s, __m256i alpha, __m256i live
         } else {
             const __m256i d = Tail ? _mm256_maskload_epi32(reinterpret_cast<const int*>(dst), live)
                                    : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
-            out = avx2Over(s, d);
+            out = avx2Over(s, d, k);
         }
     }
     if constexpr (Tail) {
@@ -826,8 +841,42 @@ RASTER_AVX2_INLINE void avx2Put(u32* dst, __m256i s, __m256i alpha, __m256i live
     }
 }
 
+// A picture's inside: eight opaque texels at a partial alpha blend by
+// constant factors, with no shading of their alpha (nor a look at it when that
+// alpha is the constant's alone).
 template <ShadeKind K, BlendKind B>
-RASTER_AVX2_INLINE void avx2SpanBody(u32* dst, const u32* src, int n, u32 k, const Avx2Shade& shade)
+constexpr bool kFlatGroups = K == ShadeKind::AlphaOnly && B == BlendKind::SrcOver;
+
+// The whole groups of eight from i on; returns where the last, partial one
+// starts. Shading keeps a texel's alpha of 0 at 0 unless it adds a constant
+// alpha: then eight transparent texels are passed over unshaded.
+template <ShadeKind K, BlendKind B, bool Flat>
+RASTER_AVX2_INLINE int avx2Groups(u32* dst, const u32* src, int i, int n, u32 k, const Avx2Shade& shade,
+                                  const Avx2MixConstants& mixing)
+{
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kOpaque));
+    const __m256i none = _mm256_setzero_si256();
+    const bool clearStaysClear = B == BlendKind::SrcOver && K != ShadeKind::Identity && (k >> 24) == 0;
+    const __m256i flatMask = shade.flatAlways ? none : alpha;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if constexpr (Flat) {
+            if (_mm256_testc_si256(t, flatMask)) {
+                const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                                    avx2Mix(t, d, shade.flatWeights, shade.flatWeights, mixing));
+                continue;
+            }
+        }
+        if (clearStaysClear && _mm256_testz_si256(t, alpha)) continue;
+        avx2Put<B, false>(dst + i, avx2ShadeTexels<K>(t, shade), alpha, none, mixing);
+    }
+    return i;
+}
+
+template <ShadeKind K, BlendKind B>
+RASTER_AVX2_INLINE void avx2SpanBody(u32* dst, const u32* src, int n, u32 k, const Avx2Shade& shade,
+                                     const Avx2MixConstants& mixing)
 {
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kOpaque));
     const __m256i none = _mm256_setzero_si256();
@@ -835,10 +884,10 @@ RASTER_AVX2_INLINE void avx2SpanBody(u32* dst, const u32* src, int n, u32 k, con
     if constexpr (K == ShadeKind::Const) {
         const __m256i s = shade.add;
         if (B == BlendKind::SrcOver && (k >> 24) == 0) return;
-        for (; i + 8 <= n; i += 8) avx2Put<B, false>(dst + i, s, alpha, none);
+        for (; i + 8 <= n; i += 8) avx2Put<B, false>(dst + i, s, alpha, none, mixing);
         if (i < n) {
             const __m256i live = avx2Live(n - i);
-            avx2Put<B, true>(dst + i, s, _mm256_and_si256(alpha, live), live);
+            avx2Put<B, true>(dst + i, s, _mm256_and_si256(alpha, live), live, mixing);
         }
     } else {
         if (B == BlendKind::SrcOver && n <= kShortSpan) {
@@ -847,35 +896,26 @@ RASTER_AVX2_INLINE void avx2SpanBody(u32* dst, const u32* src, int n, u32 k, con
             for (; i + 8 <= n; i += 8) {
                 const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
                 const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), avx2Over(avx2ShadeTexels<K>(t, shade), d));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                                    avx2Over(avx2ShadeTexels<K>(t, shade), d, mixing));
             }
         }
-        for (; i + 8 <= n; i += 8) {
-            const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-            if constexpr (K == ShadeKind::AlphaOnly && B == BlendKind::SrcOver) {
-                // A picture's inside: eight opaque texels at a partial alpha
-                // blend by constant factors, with no shading of their alpha
-                // (nor a look at it).
-                if (shade.flatUsable && (shade.flatAlways || _mm256_testc_si256(t, alpha))) {
-                    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
-                                        avx2Mix(t, d, shade.flatWeights, shade.flatWeights));
-                    continue;
-                }
-            }
-            avx2Put<B, false>(dst + i, avx2ShadeTexels<K>(t, shade), alpha, none);
+        if (kFlatGroups<K, B> && shade.flatUsable) {
+            i = avx2Groups<K, B, true>(dst, src, i, n, k, shade, mixing);
+        } else {
+            i = avx2Groups<K, B, false>(dst, src, i, n, k, shade, mixing);
         }
         if (i < n) {
             const __m256i live = avx2Live(n - i);
             const __m256i t = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), live);
-            avx2Put<B, true>(dst + i, avx2ShadeTexels<K>(t, shade), _mm256_and_si256(alpha, live), live);
+            avx2Put<B, true>(dst + i, avx2ShadeTexels<K>(t, shade), _mm256_and_si256(alpha, live), live, mixing);
         }
     }
 }
 template <ShadeKind K, BlendKind B>
 __attribute__((target("avx2"))) void avx2Span(u32* dst, const u32* src, int n, u32 m, u32 k)
 {
-    avx2SpanBody<K, B>(dst, src, n, k, avx2Shade(m, k));
+    avx2SpanBody<K, B>(dst, src, n, k, avx2Shade(m, k), avx2HeldMixConstants());
 }
 
 template <ShadeKind K, BlendKind B>
@@ -883,9 +923,10 @@ __attribute__((target("avx2"))) void avx2Block(u32* dst, std::ptrdiff_t dstPitch
                                                std::ptrdiff_t srcPitch, int w, int h, u32 m, u32 k)
 {
     const Avx2Shade shade = avx2Shade(m, k);
+    const Avx2MixConstants mixing = avx2HeldMixConstants();
     for (int y = 0; y < h; ++y, dst = advance(dst, dstPitch), src = advance(src, srcPitch)) {
         prefetchBelow(dst, dstPitch, src, srcPitch, w, y, h);
-        avx2SpanBody<K, B>(dst, src, w, k, shade);
+        avx2SpanBody<K, B>(dst, src, w, k, shade, mixing);
     }
 }
 #endif
@@ -1047,9 +1088,9 @@ void gather(const Context& c, Dda& du, Dda& dv, u32* __restrict out, int n)
 // Texel coordinates along a row in 32-bit fixed point, for wrapped
 // power-of-two sizes. With s = 32 - log2(size) fraction bits, a coordinate
 // u(k) = (a (x + k) + b y + c) / d is carried as G(k) = G0 + k Ga, where
-// G0 = floor(2^s u(0)) and Ga = floor(2^s a / d), both exact. Then
-// 0 <= 2^s u(k) - G(k) < k + 1, so floor(u(k)) = floor(G(k) / 2^s) wherever the
-// fraction bits of G(k) are at most 2^s - (k + 1); the top log2(size) bits are
+// Ga = floor(2^s a / d) and G0 lies at most 2 below 2^s u(0) (FixedLine). Then
+// 0 <= 2^s u(k) - G(k) < k + 2, so floor(u(k)) = floor(G(k) / 2^s) wherever the
+// fraction bits of G(k) are at most 2^s - (k + 2); the top log2(size) bits are
 // the texel modulo the size, which is what wrapping takes, and arithmetic
 // modulo 2^32 keeps them. A chunk holds at most kChunk pixels, so a chunk in
 // which some fraction exceeds 2^s - kChunk - 1 is fetched by the exact stepper
@@ -1080,89 +1121,37 @@ FixedAxis fixedAxis(const Plane& p, const Axis& axis)
     return f;
 }
 
-// G0 from pixel to pixel without a division: with N = a px + b py + c,
-// 2^s N = q d + r exactly, 0 <= r < d (q modulo 2^64, of which G0 is the low
-// 32 bits). Row starts move by a pixel or two from row to row, so the walk
-// steps there; a longer way starts afresh with one division.
-struct FixedWalk {
-    std::uint64_t q = 0, qa = 0, qb = 0;
-    i64 r = 0, ra = 0, rb = 0, d = 1;
-    i64 x = 0, y = 0;
+// G0 anywhere in a triangle's box without a division: 2^32 times the value,
+// modulo 2^64 (the top 32 bits are G0), from the box's corner (x0, y0), with
+// the corner's value and both steps rounded down. For x >= x0 and y >= y0 it
+// is then at most (x - x0) + (y - y0) + 1 < 2^32 below the exact value, less
+// than one unit of G0, so G0 falls short of 2^s u by less than 2.
+struct FixedLine {
+    std::uint64_t corner = 0, stepX = 0, stepY = 0;
 
-    static void divide(i128 v, i64 d, std::uint64_t& q, i64& r)
+    // floor(2^32 2^shift n / d) modulo 2^64.
+    static std::uint64_t scaled(i128 n, int shift, i64 d)
     {
-        const i128 g = floorDiv(v, static_cast<i128>(d));
-        q = static_cast<std::uint64_t>(g);
-        r = static_cast<i64>(v - g * d);
+        const i128 v = n * (static_cast<i128>(1) << shift);
+        const i128 q = floorDiv(v, static_cast<i128>(d));
+        const i128 r = v - q * d;  // 0 <= r < d
+        const i128 low = (r << 32) / d;
+        return (static_cast<std::uint64_t>(q) << 32) + static_cast<std::uint64_t>(low);
     }
 
-    void start(const Plane& p, int shift, i64 px, i64 py)
+    void start(const Plane& p, int shift, i64 x0, i64 y0)
     {
-        const i128 scale = static_cast<i128>(1) << shift;
-        d = p.d;
-        divide((p.a * px + p.b * py + p.c) * scale, d, q, r);
-        divide(p.a * scale, d, qa, ra);
-        divide(p.b * scale, d, qb, rb);
-        x = px;
-        y = py;
+        corner = scaled(p.a * x0 + p.b * y0 + p.c, shift, p.d);
+        stepX = scaled(p.a, shift, p.d);
+        stepY = scaled(p.b, shift, p.d);
     }
 
-    void restart(const Plane& p, int shift, i64 px, i64 py)
+    // G0 at (x0 + dx, y) from the value at (x0, y).
+    RASTER_INLINE u32 at(std::uint64_t row, i64 dx) const
     {
-        const i128 scale = static_cast<i128>(1) << shift;
-        divide((p.a * px + p.b * py + p.c) * scale, d, q, r);
-        x = px;
-        y = py;
+        return static_cast<u32>((row + static_cast<std::uint64_t>(dx) * stepX) >> 32);
     }
-
-    // One step forward or back by (sq, sr), 0 <= sr < d, without a branch:
-    // the carries of a turned mapping are irregular.
-    RASTER_INLINE void forward(std::uint64_t sq, i64 sr)
-    {
-        const i64 t = r + sr - d;
-        const bool carry = t >= 0;
-        r = carry ? t : t + d;
-        q += sq + static_cast<std::uint64_t>(carry);
-    }
-
-    RASTER_INLINE void back(std::uint64_t sq, i64 sr)
-    {
-        const i64 t = r - sr;
-        const bool borrow = t < 0;
-        r = borrow ? t + d : t;
-        q -= sq + static_cast<std::uint64_t>(borrow);
-    }
-
-    u32 value() const { return static_cast<u32>(q); }
 };
-
-// Both axes' walks, which stand at the same pixel, to (px, py) with py at or
-// below the current row, in one pass.
-RASTER_INLINE void moveBoth(FixedWalk& a, const Plane& pa, int sa, FixedWalk& b, const Plane& pb, int sb, i64 px,
-                            i64 py)
-{
-    constexpr i64 kLongest = 16;
-    const i64 dx = px - a.x;
-    if (py - a.y > kLongest || dx > kLongest || dx < -kLongest) {
-        a.restart(pa, sa, px, py);
-        b.restart(pb, sb, px, py);
-        return;
-    }
-    for (; a.y < py; ++a.y) {
-        a.forward(a.qb, a.rb);
-        b.forward(b.qb, b.rb);
-    }
-    for (; a.x < px; ++a.x) {
-        a.forward(a.qa, a.ra);
-        b.forward(b.qa, b.ra);
-    }
-    for (; a.x > px; --a.x) {
-        a.back(a.qa, a.ra);
-        b.back(b.qa, b.ra);
-    }
-    b.x = a.x;
-    b.y = a.y;
-}
 
 #ifdef RASTER_AVX2
 // The fixed-point fetch of one triangle: what every chunk of it shares.
@@ -1256,31 +1245,32 @@ __attribute__((target("avx2"))) void fixedRowsAvx2(const Context& c, const Trian
 {
     const FixedAxis fu = fixedAxis(t.u, c.ax);
     const FixedAxis fv = fixedAxis(t.v, c.ay);
-    FixedWalk walkU, walkV;
-    walkU.start(t.u, fu.shift, lo, y0);
-    walkV.start(t.v, fv.shift, lo, y0);
+    FixedLine lineU, lineV;
+    lineU.start(t.u, fu.shift, lo, y0);
+    lineV.start(t.v, fv.shift, lo, y0);
+    std::uint64_t rowU = lineU.corner, rowV = lineV.corner;
     const Avx2Shade shade = avx2Shade(m, k);
+    const Avx2MixConstants mixing = avx2HeldMixConstants();
     const FixedGather fetch =
         fixedGather(reinterpret_cast<const u32*>(c.texels), static_cast<u32>(c.texPitch / 4), fu, fv);
     u32* const source = c.source;
     std::uint64_t pixels = 0;
     RowWalk rows;
     rows.start(t, y0);
-    for (i64 py = y0; py < y1; ++py, rows.step()) {
+    for (i64 py = y0; py < y1; ++py, rows.step(), rowU += lineU.stepY, rowV += lineV.stepY) {
         int x0, x1;
         if (!rows.span(lo, hi, x0, x1)) continue;
         pixels += static_cast<std::uint64_t>(x1 - x0);
         u32* row = rowAt(c, static_cast<int>(py));
         for (int x = x0; x < x1; x += kChunk) {
             const int n = std::min(kChunk, x1 - x);
-            moveBoth(walkU, t.u, fu.shift, walkV, t.v, fv.shift, x, py);
-            if (!fixedGatherAvx2(fetch, walkU.value(), walkV.value(), n, source)) {
+            if (!fixedGatherAvx2(fetch, lineU.at(rowU, x - lo), lineV.at(rowV, x - lo), n, source)) {
                 Dda eu, ev;
                 eu.start(t.u, x, py);
                 ev.start(t.v, x, py);
                 gather(c, eu, ev, source, n);
             }
-            avx2SpanBody<K, B>(row + x, source, n, k, shade);
+            avx2SpanBody<K, B>(row + x, source, n, k, shade, mixing);
         }
     }
     c.counters->pixels += pixels;

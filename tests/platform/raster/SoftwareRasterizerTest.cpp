@@ -252,6 +252,37 @@ TEST_P(RandomQuads, ShearedMappingsOnTexelEdgesMatchReference)
     }
 }
 
+// The same far from where a triangle's coordinates start: long rows, where a
+// start carried to a row's pixels with too little precision drifts by a
+// texel's fraction per pixel, and the pixels on whole texels show it.
+TEST_P(RandomQuads, LongShearedRowsOnTexelEdgesMatchReference)
+{
+    std::mt19937 rng(5);
+    SoftwareRasterizer raster;
+    const float slopes[] = {1.0f / 3, -2.0f / 7, 1.15f, 3.0f / 11, -1.0f / 13};
+    int draws = 0;
+    Pixels texels = randomTexture(rng, 256, 64);
+    platform::RasterTexture texture = texels.texture();
+    for (float across : slopes) {
+        for (float down : slopes) {
+            Pixels target(1300, 40);
+            for (auto& p : target.data) p = static_cast<std::uint32_t>(rng()) | 0xFF000000u;
+            Pixels expected = target;
+            RasterState state = layerState();
+            const float w = 1280, h = 32, x0 = 3.5f, y0 = 2.5f;
+            auto vertex = [&](float dx, float dy) {
+                return RasterVertex{x0 + dx, y0 + dy, 0, 1, 0xFFFFFFFFu, (across * dx + down * dy) / 256,
+                                    (down / 8 * dx - across * dy) / 64};
+            };
+            RasterVertex v[4] = {vertex(0, 0), vertex(w, 0), vertex(0, h), vertex(w, h)};
+            raster.drawTriangleStrip(target.target(), &texture, state, v, 2);
+            reference::drawTriangleStrip(expected.target(), &texture, state, v, 2);
+            expectSame(target, expected, draws++);
+            if (HasFailure()) return;
+        }
+    }
+}
+
 // Rows shorter than eight pixels whose u falls on a whole texel at a pixel
 // centre inside the row: what a row's last, partial group fetches is decided
 // as exactly as the rest.

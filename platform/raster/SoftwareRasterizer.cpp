@@ -11,8 +11,8 @@
 
 // The baseline span kernels are plain loops marked for the vectoriser. On
 // x86-64 there are AVX2 kernels beside them (intrinsics, in 16-bit lanes,
-// with the texel fetch of turned pictures by gathers), used where the
-// processor has AVX2.
+// with the texel fetch of turned pictures in 32-bit fixed point), used where
+// the processor has AVX2.
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #define RASTER_AVX2 1
 #endif
@@ -1198,18 +1198,23 @@ RASTER_AVX2_INLINE u32 largestLane(__m256i v)
     return static_cast<u32>(_mm_cvtsi128_si32(m));
 }
 
-// The texels of eight pixels at G.
-RASTER_AVX2_INLINE __m256i fixedTexels(const FixedGather& g, __m256i gu, __m256i gv)
+// The texels of eight pixels at G, into out. Their indices are worked out
+// together; the texels are then read one by one, which costs fewer cycles
+// than a gather on the processors at hand.
+RASTER_AVX2_INLINE void fixedTexels(const FixedGather& g, __m256i gu, __m256i gv, u32* out)
 {
     // The top log2(size) bits are the texel (a shift by 32 leaves 0, the one texel).
     const __m256i tu = _mm256_srl_epi32(gu, g.shiftU);
     const __m256i tv = _mm256_srl_epi32(gv, g.shiftV);
     const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(tv, g.rowStride), tu);
+    alignas(32) int at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
     // Where lane 4's texel is a few rows down (eight pixels' texels lie on a
     // line or two of a row or two).
-    const std::ptrdiff_t below = _mm256_extract_epi32(index, 4) + g.ahead;
+    const std::ptrdiff_t below = at[4] + g.ahead;
     _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(g.base) + 4 * below), _MM_HINT_T0);
-    return _mm256_i32gather_epi32(g.base, index, 4);
+    const u32* base = reinterpret_cast<const u32*>(g.base);
+    for (int k = 0; k < 8; ++k) out[k] = base[at[k]];
 }
 
 // Texels of n <= kChunk pixels from G0 along both axes; false (and the texels
@@ -1227,7 +1232,7 @@ RASTER_AVX2_INLINE bool fixedGatherAvx2(const FixedGather& g, u32 g0u, u32 g0v, 
     for (int i = 0; i < n; i += 8) {
         worstU = _mm256_max_epu32(worstU, _mm256_and_si256(gu, g.fracU));
         worstV = _mm256_max_epu32(worstV, _mm256_and_si256(gv, g.fracV));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), fixedTexels(g, gu, gv));
+        fixedTexels(g, gu, gv, out + i);
         gu = _mm256_add_epi32(gu, g.stepU);
         gv = _mm256_add_epi32(gv, g.stepV);
     }
@@ -1311,7 +1316,8 @@ void drawTriangle(const Context& c, const Triangle& t)
     }
 #ifdef RASTER_AVX2
     // Wrapped power-of-two textures take the fixed-point fetch (only worth it
-    // with AVX2's gathers; elsewhere the exact stepper alone is faster).
+    // with AVX2, eight pixels' texels a step; elsewhere the exact stepper
+    // alone is faster).
     if (!generic && textured && shade.kind != ShadeKind::Const && c.ax.mask >= 0 && c.ay.mask >= 0 &&
         wideKernels()) {
         const FixedRowsFn rows = c.blend.kind == BlendKind::Replace ? fixedRowsFor<BlendKind::Replace>(shade.kind)

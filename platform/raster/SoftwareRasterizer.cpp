@@ -1207,14 +1207,21 @@ RASTER_AVX2_INLINE void fixedTexels(const FixedGather& g, __m256i gu, __m256i gv
     const __m256i tu = _mm256_srl_epi32(gu, g.shiftU);
     const __m256i tv = _mm256_srl_epi32(gv, g.shiftV);
     const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(tv, g.rowStride), tu);
-    alignas(32) int at[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+    // Two indices (below 2^31) to a 64-bit word.
+    const __m128i low = _mm256_castsi256_si128(index), high = _mm256_extracti128_si256(index, 1);
+    const std::uint64_t at[4] = {static_cast<std::uint64_t>(_mm_cvtsi128_si64(low)),
+                                 static_cast<std::uint64_t>(_mm_extract_epi64(low, 1)),
+                                 static_cast<std::uint64_t>(_mm_cvtsi128_si64(high)),
+                                 static_cast<std::uint64_t>(_mm_extract_epi64(high, 1))};
     // Where lane 4's texel is a few rows down (eight pixels' texels lie on a
     // line or two of a row or two).
-    const std::ptrdiff_t below = at[4] + g.ahead;
+    const std::ptrdiff_t below = static_cast<std::ptrdiff_t>(static_cast<u32>(at[2])) + g.ahead;
     _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(g.base) + 4 * below), _MM_HINT_T0);
     const u32* base = reinterpret_cast<const u32*>(g.base);
-    for (int k = 0; k < 8; ++k) out[k] = base[at[k]];
+    for (int k = 0; k < 4; ++k) {
+        out[2 * k] = base[static_cast<u32>(at[k])];
+        out[2 * k + 1] = base[at[k] >> 32];
+    }
 }
 
 // Texels of n <= kChunk pixels from G0 along both axes; false (and the texels

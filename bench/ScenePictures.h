@@ -145,28 +145,39 @@ struct Figure {
 inline int gRuns = 9;
 constexpr double kRunSeconds = 0.15;  // length a timed run aims at
 
-// One warm-up frame (not counted) also sizes the runs: enough frames for about
-// kRunSeconds each. Then gRuns timed runs; the figure is the median of them.
-inline Figure measure(const std::function<void()>& frame)
+// For each of several frames: one warm-up frame (not counted) also sizes its
+// runs, enough frames for about kRunSeconds each. Then gRuns rounds in which
+// each frame has one timed run in turn, so that a change in the machine's
+// load falls on all of them alike; each figure is the median of its runs.
+inline std::vector<Figure> measureInTurns(const std::vector<std::function<void()>>& frames)
 {
-    double c0 = processSeconds();
-    frame();
-    double once = std::max(1e-6, processSeconds() - c0);
-    Figure f;
-    f.framesPerRun = static_cast<int>(std::clamp(kRunSeconds / once, 2.0, 5000.0));
-    std::vector<double> cpu, wall;
-    for (int r = 0; r < gRuns; ++r) {
-        double w0 = wallSeconds();
-        double p0 = processSeconds();
-        for (int i = 0; i < f.framesPerRun; ++i) frame();
-        double p = processSeconds() - p0;
-        double w = wallSeconds() - w0;
-        cpu.push_back(p > 0 ? f.framesPerRun / p : 0);
-        wall.push_back(w > 0 ? f.framesPerRun / w : 0);
+    std::vector<Figure> figures(frames.size());
+    for (size_t k = 0; k < frames.size(); ++k) {
+        double c0 = processSeconds();
+        frames[k]();
+        double once = std::max(1e-6, processSeconds() - c0);
+        figures[k].framesPerRun = static_cast<int>(std::clamp(kRunSeconds / once, 2.0, 5000.0));
     }
-    f.cpuFps = median(cpu);
-    f.wallFps = median(wall);
-    return f;
+    std::vector<std::vector<double>> cpu(frames.size()), wall(frames.size());
+    for (int r = 0; r < gRuns; ++r) {
+        for (size_t k = 0; k < frames.size(); ++k) {
+            double w0 = wallSeconds();
+            double p0 = processSeconds();
+            for (int i = 0; i < figures[k].framesPerRun; ++i) frames[k]();
+            double p = processSeconds() - p0;
+            double w = wallSeconds() - w0;
+            cpu[k].push_back(p > 0 ? figures[k].framesPerRun / p : 0);
+            wall[k].push_back(w > 0 ? figures[k].framesPerRun / w : 0);
+        }
+    }
+    for (size_t k = 0; k < frames.size(); ++k) {
+        figures[k].cpuFps = median(cpu[k]);
+        figures[k].wallFps = median(wall[k]);
+    }
+    return figures;
 }
+
+// One frame alone.
+inline Figure measure(const std::function<void()>& frame) { return measureInTurns({frame})[0]; }
 
 }  // namespace bench

@@ -8,10 +8,11 @@
 //   glyphs          24 x 24 cells of the glyph sheet, opaque white
 //
 // For each count the figure is the median CPU time of a frame over repeated
-// timed runs; a least-squares line through the points gives the cost per
-// item (its slope) and the fixed cost (its intercept), and the largest
-// distance of a point from the line, relative to that point, shows how far
-// the growth is from linear.
+// timed runs, which every count of every kind takes in turn (a change in the
+// machine's load falls on all points alike); a least-squares line through
+// the points gives the cost per item (its slope) and the fixed cost (its
+// intercept), and the largest distance of a point from the line, relative to
+// that point, shows how far the growth is from linear.
 //
 //   bench_raster_scaling [runs [scale]]   runs per figure (9 by default);
 //       scale multiplies the counts (1 by default)
@@ -144,13 +145,18 @@ int main(int argc, char** argv)
     }
     std::printf("frame: clear, background, then N items, through the device; medians of %d timed runs\n", gRuns);
     std::printf("%-16s %8s %12s %12s\n", "items", "N", "ms/frame", "fit ms");
+    // Every count of every kind takes its timed runs in turn with the others.
+    std::vector<std::function<void()>> frames;
+    for (int k = 0; k < kKinds; ++k)
+        for (int c : kCounts[k]) frames.push_back([&s, k, count = c * scale] { s.frame(static_cast<Kind>(k), count); });
+    const std::vector<Figure> figures = measureInTurns(frames);
     Line lines[kKinds];
+    size_t next = 0;
     for (int k = 0; k < kKinds; ++k) {
         std::vector<double> counts, ms;
         for (int c : kCounts[k]) {
-            const int count = c * scale;
-            Figure f = measure([&] { s.frame(static_cast<Kind>(k), count); });
-            counts.push_back(count);
+            const Figure& f = figures[next++];
+            counts.push_back(c * scale);
             ms.push_back(f.cpuFps > 0 ? 1e3 / f.cpuFps : 0);
         }
         lines[k] = fit(counts, ms);

@@ -435,7 +435,6 @@ struct Path {
     std::string note;
     Figure figure;
     Difference difference;
-    std::vector<double> cpu, wall;
 };
 
 std::vector<std::unique_ptr<Path>> gPaths;
@@ -613,30 +612,17 @@ void addSdlOpenGL(SdlOpenGL& g)
 // the others, so a change in the machine's load falls on all of them alike.
 void measureAll()
 {
+    std::vector<Path*> measured;
+    std::vector<std::function<void()>> frames;
     for (auto& p : gPaths) {
         if (p->skipped) continue;
-        double c0 = processSeconds();
-        p->frame();  // warm-up, not counted; it sizes the runs
-        double once = std::max(1e-6, processSeconds() - c0);
-        p->figure.framesPerRun = static_cast<int>(std::clamp(kRunSeconds / once, 2.0, 5000.0));
+        measured.push_back(p.get());
+        frames.push_back(p->frame);
     }
-    for (int r = 0; r < gRuns; ++r) {
-        for (auto& p : gPaths) {
-            if (p->skipped) continue;
-            double w0 = wallSeconds();
-            double p0 = processSeconds();
-            for (int i = 0; i < p->figure.framesPerRun; ++i) p->frame();
-            double cpu = processSeconds() - p0;
-            double wall = wallSeconds() - w0;
-            p->cpu.push_back(cpu > 0 ? p->figure.framesPerRun / cpu : 0);
-            p->wall.push_back(wall > 0 ? p->figure.framesPerRun / wall : 0);
-        }
-    }
-    for (auto& p : gPaths) {
-        if (p->skipped) continue;
-        p->figure.cpuFps = median(p->cpu);
-        p->figure.wallFps = median(p->wall);
-        if (p->check) p->difference = p->check();
+    const std::vector<Figure> figures = measureInTurns(frames);
+    for (size_t k = 0; k < measured.size(); ++k) {
+        measured[k]->figure = figures[k];
+        if (measured[k]->check) measured[k]->difference = measured[k]->check();
     }
 }
 

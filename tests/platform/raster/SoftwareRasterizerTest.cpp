@@ -107,6 +107,20 @@ void expectSame(const Pixels& got, const Pixels& want, int iteration)
     }
 }
 
+// Draws the quad strip v over a w x h target of random opaque pixels with
+// ours and with the reference, and compares every pixel.
+void expectQuadMatchesReference(std::mt19937& rng, SoftwareRasterizer& raster, int w, int h,
+                                const platform::RasterTexture& texture, const RasterState& state,
+                                const RasterVertex* v, int iteration)
+{
+    Pixels target(w, h);
+    for (auto& p : target.data) p = static_cast<std::uint32_t>(rng()) | 0xFF000000u;
+    Pixels expected = target;
+    raster.drawTriangleStrip(target.target(), &texture, state, v, 2);
+    reference::drawTriangleStrip(expected.target(), &texture, state, v, 2);
+    expectSame(target, expected, iteration);
+}
+
 // Run once with the widest span loops the processor allows and once with the
 // baseline ones.
 class RandomQuads : public ::testing::TestWithParam<bool> {
@@ -228,9 +242,6 @@ TEST_P(RandomQuads, ShearedMappingsOnTexelEdgesMatchReference)
         platform::RasterTexture texture = texels.texture();
         for (float across : slopes) {
             for (float down : slopes) {
-                Pixels target(320, 90);
-                for (auto& p : target.data) p = static_cast<std::uint32_t>(rng()) | 0xFF000000u;
-                Pixels expected = target;
                 RasterState state = layerState();
                 state.addressU = RasterAddress::Wrap;
                 state.addressV = RasterAddress::Wrap;
@@ -243,9 +254,7 @@ TEST_P(RandomQuads, ShearedMappingsOnTexelEdgesMatchReference)
                                         (down * dx - across / 4 * dy) * sv};
                 };
                 RasterVertex v[4] = {vertex(0, 0), vertex(w, 0), vertex(0, h), vertex(w, h)};
-                raster.drawTriangleStrip(target.target(), &texture, state, v, 2);
-                reference::drawTriangleStrip(expected.target(), &texture, state, v, 2);
-                expectSame(target, expected, draws++);
+                expectQuadMatchesReference(rng, raster, 320, 90, texture, state, v, draws++);
                 if (HasFailure()) return;
             }
         }
@@ -265,19 +274,13 @@ TEST_P(RandomQuads, LongShearedRowsOnTexelEdgesMatchReference)
     platform::RasterTexture texture = texels.texture();
     for (float across : slopes) {
         for (float down : slopes) {
-            Pixels target(1300, 40);
-            for (auto& p : target.data) p = static_cast<std::uint32_t>(rng()) | 0xFF000000u;
-            Pixels expected = target;
-            RasterState state = layerState();
             const float w = 1280, h = 32, x0 = 3.5f, y0 = 2.5f;
             auto vertex = [&](float dx, float dy) {
                 return RasterVertex{x0 + dx, y0 + dy, 0, 1, 0xFFFFFFFFu, (across * dx + down * dy) / 256,
                                     (down / 8 * dx - across * dy) / 64};
             };
             RasterVertex v[4] = {vertex(0, 0), vertex(w, 0), vertex(0, h), vertex(w, h)};
-            raster.drawTriangleStrip(target.target(), &texture, state, v, 2);
-            reference::drawTriangleStrip(expected.target(), &texture, state, v, 2);
-            expectSame(target, expected, draws++);
+            expectQuadMatchesReference(rng, raster, 1300, 40, texture, layerState(), v, draws++);
             if (HasFailure()) return;
         }
     }
@@ -302,10 +305,6 @@ TEST_P(RandomQuads, NarrowShearedRowsOnTexelEdgesMatchReference)
         platform::RasterTexture texture = texels.texture();
         for (const auto& row : rows) {
             for (const float down : {0.21f, -0.37f}) {
-                Pixels target(40, 60);
-                for (auto& p : target.data) p = static_cast<std::uint32_t>(rng()) | 0xFF000000u;
-                Pixels expected = target;
-                RasterState state = layerState();
                 const float x0 = 5, y0 = 2.5f, w = static_cast<float>(row.width), h = 50;
                 const float su = 1.0f / static_cast<float>(size[0]), sv = 1.0f / static_cast<float>(size[1]);
                 // u depends on the column alone, v on both: the rows are sheared.
@@ -314,9 +313,7 @@ TEST_P(RandomQuads, NarrowShearedRowsOnTexelEdgesMatchReference)
                                         (down * dx + 0.9f * dy) * sv};
                 };
                 RasterVertex v[4] = {vertex(0, 0), vertex(w, 0), vertex(0, h), vertex(w, h)};
-                raster.drawTriangleStrip(target.target(), &texture, state, v, 2);
-                reference::drawTriangleStrip(expected.target(), &texture, state, v, 2);
-                expectSame(target, expected, draws++);
+                expectQuadMatchesReference(rng, raster, 40, 60, texture, layerState(), v, draws++);
                 if (HasFailure()) return;
             }
         }

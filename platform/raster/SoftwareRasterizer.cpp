@@ -1156,7 +1156,7 @@ struct FixedLine {
 #ifdef RASTER_AVX2
 // The fixed-point fetch of one triangle: what every chunk of it shares.
 struct FixedGather {
-    const int* base;
+    const u32* base;
     __m256i laneStepU, laneStepV;  // lane k's offset from G0: k Ga
     __m256i stepU, stepV;          // eight pixels' step
     __m128i shiftU, shiftV;
@@ -1173,7 +1173,7 @@ __attribute__((target("avx2"))) FixedGather fixedGather(const u32* tex, u32 stri
 {
     FixedGather g;
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    g.base = reinterpret_cast<const int*>(tex);
+    g.base = tex;
     g.laneStepU = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(fu.step)));
     g.laneStepV = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(fv.step)));
     g.stepU = _mm256_set1_epi32(static_cast<int>(fu.step * 8u));
@@ -1217,10 +1217,9 @@ RASTER_AVX2_INLINE void fixedTexels(const FixedGather& g, __m256i gu, __m256i gv
     // line or two of a row or two).
     const std::ptrdiff_t below = static_cast<std::ptrdiff_t>(static_cast<u32>(at[2])) + g.ahead;
     _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(g.base) + 4 * below), _MM_HINT_T0);
-    const u32* base = reinterpret_cast<const u32*>(g.base);
     for (int k = 0; k < 4; ++k) {
-        out[2 * k] = base[static_cast<u32>(at[k])];
-        out[2 * k + 1] = base[at[k] >> 32];
+        out[2 * k] = g.base[static_cast<u32>(at[k])];
+        out[2 * k + 1] = g.base[at[k] >> 32];
     }
 }
 

@@ -1095,31 +1095,6 @@ void gather(const Context& c, Dda& du, Dda& dv, u32* __restrict out, int n)
 // modulo 2^32 keeps them. A chunk holds at most kChunk pixels, so a chunk in
 // which some fraction exceeds 2^s - kChunk - 1 is fetched by the exact stepper
 // instead (about one chunk in 250 for 256-texel tiles).
-struct FixedAxis {
-    int shift = 0;   // s
-    u32 step = 0;    // Ga modulo 2^32
-    int ahead = 0;   // about the change of the texel kPrefetchRows rows down
-    u32 limit = 0;   // largest fraction that is decided exactly: 2^s - kChunk - 1
-};
-
-int log2Of(int size)
-{
-    int n = 0;
-    while ((1 << n) < size) ++n;
-    return n;
-}
-
-FixedAxis fixedAxis(const Plane& p, const Axis& axis)
-{
-    FixedAxis f;
-    f.shift = 32 - log2Of(axis.size);
-    const i128 scale = static_cast<i128>(1) << f.shift;
-    f.step = static_cast<u32>(static_cast<std::uint64_t>(floorDiv(p.a * scale, static_cast<i128>(p.d))));
-    f.limit = static_cast<u32>((static_cast<std::uint64_t>(1) << f.shift) - kChunk - 1);
-    const i128 ahead = floorDiv(p.b * kPrefetchRows, static_cast<i128>(p.d));
-    f.ahead = static_cast<int>(std::max<i128>(-(1 << 20), std::min<i128>(1 << 20, ahead)));
-    return f;
-}
 
 // G0 anywhere in a triangle's box without a division: 2^32 times the value,
 // modulo 2^64 (the top 32 bits are G0), from the box's corner (x0, y0), with
@@ -1151,7 +1126,36 @@ struct FixedLine {
     {
         return static_cast<u32>((row + static_cast<std::uint64_t>(dx) * stepX) >> 32);
     }
+
+    // Ga = floor(2^s a / d) modulo 2^32.
+    u32 step() const { return static_cast<u32>(stepX >> 32); }
 };
+
+// One axis of a triangle's fixed-point fetch.
+struct FixedAxis {
+    int shift = 0;   // s
+    int ahead = 0;   // about the change of the texel kPrefetchRows rows down
+    u32 limit = 0;   // largest fraction that is decided exactly: 2^s - kChunk - 1
+    FixedLine line;  // G0 from the box's corner (x0, y0)
+};
+
+int log2Of(int size)
+{
+    int n = 0;
+    while ((1 << n) < size) ++n;
+    return n;
+}
+
+FixedAxis fixedAxis(const Plane& p, const Axis& axis, i64 x0, i64 y0)
+{
+    FixedAxis f;
+    f.shift = 32 - log2Of(axis.size);
+    f.line.start(p, f.shift, x0, y0);
+    f.limit = static_cast<u32>((static_cast<std::uint64_t>(1) << f.shift) - kChunk - 1);
+    const i128 ahead = floorDiv(p.b * kPrefetchRows, static_cast<i128>(p.d));
+    f.ahead = static_cast<int>(std::max<i128>(-(1 << 20), std::min<i128>(1 << 20, ahead)));
+    return f;
+}
 
 #ifdef RASTER_AVX2
 // The fixed-point fetch of one triangle: what every chunk of it shares.
@@ -1174,10 +1178,10 @@ __attribute__((target("avx2"))) FixedGather fixedGather(const u32* tex, u32 stri
     FixedGather g;
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     g.base = tex;
-    g.laneStepU = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(fu.step)));
-    g.laneStepV = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(fv.step)));
-    g.stepU = _mm256_set1_epi32(static_cast<int>(fu.step * 8u));
-    g.stepV = _mm256_set1_epi32(static_cast<int>(fv.step * 8u));
+    g.laneStepU = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(fu.line.step())));
+    g.laneStepV = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(fv.line.step())));
+    g.stepU = _mm256_set1_epi32(static_cast<int>(fu.line.step() * 8u));
+    g.stepV = _mm256_set1_epi32(static_cast<int>(fv.line.step() * 8u));
     g.shiftU = _mm_cvtsi32_si128(fu.shift);
     g.shiftV = _mm_cvtsi32_si128(fv.shift);
     g.fracU = _mm256_set1_epi32(static_cast<int>((static_cast<std::uint64_t>(1) << fu.shift) - 1));
@@ -1254,11 +1258,10 @@ template <ShadeKind K, BlendKind B>
 __attribute__((target("avx2"))) void fixedRowsAvx2(const Context& c, const Triangle& t, u32 m, u32 k, i64 lo, i64 hi,
                                                    i64 y0, i64 y1)
 {
-    const FixedAxis fu = fixedAxis(t.u, c.ax);
-    const FixedAxis fv = fixedAxis(t.v, c.ay);
-    FixedLine lineU, lineV;
-    lineU.start(t.u, fu.shift, lo, y0);
-    lineV.start(t.v, fv.shift, lo, y0);
+    const FixedAxis fu = fixedAxis(t.u, c.ax, lo, y0);
+    const FixedAxis fv = fixedAxis(t.v, c.ay, lo, y0);
+    const FixedLine& lineU = fu.line;
+    const FixedLine& lineV = fv.line;
     std::uint64_t rowU = lineU.corner, rowV = lineV.corner;
     const Avx2Shade shade = avx2Shade(m, k);
     const Avx2MixConstants mixing = avx2HeldMixConstants();
